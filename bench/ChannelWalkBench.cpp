@@ -8,19 +8,20 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
-#include "ChannelInternal.h"
-#include "ChildLinks.h"
-#include "DllInterface.h"
-#include "EngineInterface.h"
-#include "EngineInterfaceExt.h"
-#include "Platform.h"
-#include "Tvk_Channel.h"
-#include "Tvk_ChannelGroup.h"
+#include <EngineCore/channel/ChannelInternal.h>
+#include <EngineCore/channel/ChildLinks.h>
+#include <EngineCore/channel/Tvk_Channel.h>
+#include <EngineCore/engine/EngineInterface.h>
+#include <EngineCore/engine/EngineInterfaceExt.h>
+#include <EngineCore/foundation/DllInterface.h>
+#include <EngineCore/group/Tvk_ChannelGroup.h>
 
 namespace {
 
@@ -71,10 +72,10 @@ class WalkChannel : public Tvk_Channel {
 // holding the graph.
 class EngineGraph {
  public:
-  explicit EngineGraph(int channelCount) : install_(std::filesystem::temp_directory_path() / ("varnel-bench-" + std::to_string(platform::GetTickCount()))) {
+  explicit EngineGraph(int channelCount) : install_(std::filesystem::temp_directory_path() / ("varnel-bench-" + std::to_string(std::random_device{}()))) {
     std::filesystem::create_directories(install_ / "channels");
     std::filesystem::create_directories(install_ / "3rd");
-    platform::SetEnvironmentValue("VARNEL_SETTINGS_DIR", install_.string().c_str());
+    setenv("VARNEL_SETTINGS_DIR", install_.string().c_str(), 1);
     engine_ = new EngineInterface();
     globalEngine = engine_;
     engine_->engineInterfaceExt->SetInstallDir(install_.string().c_str());

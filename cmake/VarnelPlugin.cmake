@@ -21,3 +21,16 @@ function(varnel_add_plugin target)
   )
   target_link_options(${target} PRIVATE -Wl,-Bsymbolic)
 endfunction()
+
+# varnel_plugin_public_headers(target HEADERS...): headers of a plug-in that other
+# plug-ins compile against (a channel class they derive from or call). They are
+# seen as <EngineCore/plugins/Name.h>, in the build tree as when installed.
+function(varnel_plugin_public_headers target)
+  foreach(header ${ARGN})
+    get_filename_component(name "${header}" NAME)
+    set(source "${CMAKE_CURRENT_SOURCE_DIR}/${header}")
+    file(MAKE_DIRECTORY "${CMAKE_BINARY_DIR}/include/EngineCore/plugins")
+    file(CREATE_LINK "${source}" "${CMAKE_BINARY_DIR}/include/EngineCore/plugins/${name}" SYMBOLIC)
+    install(FILES "${source}" DESTINATION "${CMAKE_INSTALL_INCLUDEDIR}/EngineCore/plugins")
+  endforeach()
+endfunction()

@@ -1,18 +1,9 @@
-# Installing the engine core: the library, its public headers under
-# include/EngineCore, the CMake package EngineCore and EngineCore.pc, and the
-# engine install directory (channels/, 3rd/) at lib/varnel.
+# Installing the engine core: the library, the CMake package EngineCore and
+# EngineCore.pc, and the engine install directory (channels/, 3rd/) at
+# lib/varnel. The public headers install themselves (PublicHeaders.cmake).
 include(CMakePackageConfigHelpers)
 
-set(VARNEL_PUBLIC_HEADERS ${CMAKE_CURRENT_SOURCE_DIR}/EngineCore.h)
-foreach(dir foundation platform channel group engine)
-  file(GLOB headers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.h)
-  list(APPEND VARNEL_PUBLIC_HEADERS ${headers})
-endforeach()
-
-install(TARGETS EngineCore EXPORT EngineCoreTargets
-  LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
-  INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/EngineCore)
-install(FILES ${VARNEL_PUBLIC_HEADERS} DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/EngineCore)
+install(TARGETS EngineCore EXPORT EngineCoreTargets LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR})
 install(EXPORT EngineCoreTargets NAMESPACE EngineCore:: DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/EngineCore)
 
 configure_package_config_file(${CMAKE_CURRENT_SOURCE_DIR}/EngineCoreConfig.cmake.in

@@ -14,24 +14,26 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
+#include <EngineCore/channel/ChannelInternal.h>
+#include <EngineCore/channel/Tvk_Channel.h>
+#include <EngineCore/engine/EngineInterface.h>
+#include <EngineCore/engine/EngineInterfaceExt.h>
+#include <EngineCore/foundation/Diagnostics.h>
+#include <EngineCore/foundation/DllInterface.h>
+#include <EngineCore/group/TvkFile.h>
+#include <EngineCore/group/Tvk_ChannelGroup.h>
+
 #include "BenchLinkerType.h"
-#include "ChannelInternal.h"
-#include "Diagnostics.h"
-#include "DllInterface.h"
-#include "EngineInterface.h"
-#include "EngineInterfaceExt.h"
-#include "Platform.h"
-#include "TvkFile.h"
-#include "Tvk_Channel.h"
-#include "Tvk_ChannelGroup.h"
 
 namespace {
 
@@ -48,14 +50,14 @@ DebugOutPut silentSink;
 class BenchEngine {
  public:
   BenchEngine()
-      : dir_(fs::temp_directory_path() / ("varnel-groupfile-bench-" + std::to_string(platform::GetTickCount()))) {
+      : dir_(fs::temp_directory_path() / ("varnel-groupfile-bench-" + std::to_string(std::random_device{}()))) {
     fs::create_directories(dir_ / "channels");
     fs::create_directories(dir_ / "3rd");
     for (const char* file : {"Directory.dll", "tagreader.dll", "tagwriter.dll"}) {
       fs::copy_file(fs::path(VARNEL_ENGINE_DIR) / "channels" / file, dir_ / "channels" / file);
     }
     fs::copy_file(GROUPFILE_BENCH_PLUGIN, dir_ / "channels" / "GroupFileBenchLinker.dll");
-    platform::SetEnvironmentValue("VARNEL_SETTINGS_DIR", dir_.string().c_str());
+    setenv("VARNEL_SETTINGS_DIR", dir_.string().c_str(), 1);
     debugOutPut = &silentSink;
     engine_ = new EngineInterface();
     globalEngine = engine_;

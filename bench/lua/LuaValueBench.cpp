@@ -4,19 +4,19 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <random>
 #include <string>
 
 #include <lua.hpp>
 
-#include "Diagnostics.h"
-#include "DllInterface.h"
-#include "EngineInterface.h"
-#include "EngineInterfaceExt.h"
-#include "Platform.h"
-#include "Tvk_ChannelGroup.h"
-#include "Tvo_Lua.h"
+#include <EngineCore/engine/EngineInterface.h>
+#include <EngineCore/engine/EngineInterfaceExt.h>
+#include <EngineCore/foundation/Diagnostics.h>
+#include <EngineCore/foundation/DllInterface.h>
+#include <EngineCore/group/Tvk_ChannelGroup.h>
+#include <EngineCore/plugins/Tvo_Lua.h>
 
 namespace {
 
@@ -45,7 +45,7 @@ class BenchWorld {
         previousSink_(debugOutPut),
         engine_(new EngineInterface()) {
     fs::create_directories(settings_);
-    platform::SetEnvironmentValue("VARNEL_SETTINGS_DIR", settings_.c_str());
+    setenv("VARNEL_SETTINGS_DIR", settings_.c_str(), 1);
     debugOutPut = &silent_;
     engine_->engineInterfaceExt->SetInstallDir(VARNEL_ENGINE_DIR);
     engine_->engineInterfaceExt->SetVarnelRegKey("Software\\Varnel\\LuaBench");
@@ -53,11 +53,15 @@ class BenchWorld {
     Tvk_ChannelGroup* group = engine_->CreateNewGroup("Bench", false, -1);
     Tvk_Channel* real = engine_->InitChannelFromType(kLuaScriptType, group, false);
     HINSTANCE module = real ? real->GetDllInstance() : nullptr;
-    platform::LockPluginInit();
+    // Built the way the engine builds a plug-in channel: the globals name the
+    // engine and the plug-in's module while the constructor runs.
+    EngineInterface* previousEngine = globalEngine;
+    HINSTANCE previousModule = globalDllInstance;
     globalEngine = engine_;
     globalDllInstance = module;
     channel_ = new BenchLua();
-    platform::UnlockPluginInit();
+    globalEngine = previousEngine;
+    globalDllInstance = previousModule;
     channel_->SetDllInterface(module, engine_);
     group->AddChannel(channel_);
     ready_ = real != nullptr && channel_->SetScript(kScript) && channel_->State() != nullptr;

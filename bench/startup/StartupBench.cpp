@@ -6,15 +6,15 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <random>
 #include <string>
 
-#include "ChannelList.h"
-#include "Diagnostics.h"
-#include "EngineInterface.h"
-#include "EngineInterfaceExt.h"
-#include "Platform.h"
+#include <EngineCore/engine/ChannelList.h>
+#include <EngineCore/engine/EngineInterface.h>
+#include <EngineCore/engine/EngineInterfaceExt.h>
+#include <EngineCore/foundation/Diagnostics.h>
 
 namespace {
 
@@ -29,7 +29,7 @@ class StartupInstall {
     fs::create_directories(dir_ / "channels");
     fs::create_directories(dir_ / "3rd");
     fs::create_directories(dir_ / "settings");
-    platform::SetEnvironmentValue("VARNEL_SETTINGS_DIR", (dir_ / "settings").c_str());
+    setenv("VARNEL_SETTINGS_DIR", (dir_ / "settings").c_str(), 1);
     for (const char* sibling : {"Directory.dll", "tagreader.dll", "tagwriter.dll"}) {
       fs::copy_file(fs::path(VARNEL_ENGINE_DIR) / "channels" / sibling, dir_ / "channels" / sibling);
     }

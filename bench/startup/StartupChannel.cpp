@@ -1,7 +1,7 @@
 // What every start-up plug-in makes: a plain channel. Compiled once and linked
 // into all of them.
 
-#include "EngineCoreExport.h"
-#include "Tvk_Channel.h"
+#include <EngineCore/channel/Tvk_Channel.h>
+#include <EngineCore/engine/PluginExports.h>
 
-VARNEL_PLUGIN_C_API DllInterface* InitDLL() { return new Tvk_Channel(); }
+VARNEL_PLUGIN_C_API DllInterface* InitDLL() { return NewPluginObject<Tvk_Channel>(); }

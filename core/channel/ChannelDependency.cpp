@@ -4,9 +4,9 @@
 #include "ChannelDependency.h"
 
 #include "ChannelInternal.h"
-#include "EngineInterface.h"
 #include "Tvk_Channel.h"
-#include "Tvk_String.h"
+#include "engine/EngineInterface.h"
+#include "foundation/Tvk_String.h"
 
 namespace {
 

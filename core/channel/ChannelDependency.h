@@ -1,8 +1,8 @@
 #pragma once
 
-#include "EngineCoreExport.h"
-#include "Guid.h"
-#include "Tvk_List.h"
+#include "foundation/Guid.h"
+#include "foundation/Tvk_List.h"
+#include "platform/EngineCoreExport.h"
 
 // One channel type a channel needs at run time, with the further libraries
 // channels of that type need. Owned by whoever collected the list.

@@ -4,10 +4,10 @@
 #include "ChannelHandles.h"
 
 #include "ChannelInternal.h"
-#include "DllInterface.h"
-#include "EngineInterface.h"
 #include "Tvk_Channel.h"
-#include "Tvk_ChannelGroup.h"
+#include "engine/EngineInterface.h"
+#include "foundation/DllInterface.h"
+#include "group/Tvk_ChannelGroup.h"
 
 namespace {
 

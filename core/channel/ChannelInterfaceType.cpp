@@ -2,11 +2,11 @@
 // keep their type for good; a custom-get channel can only become public.
 
 #include "ChannelInternal.h"
-#include "EngineInterface.h"
-#include "EngineInterfaceExt.h"
 #include "PublicCallInfo.h"
 #include "Tvk_Channel.h"
-#include "Tvk_ChannelGroup.h"
+#include "engine/EngineInterface.h"
+#include "engine/EngineInterfaceExt.h"
+#include "group/Tvk_ChannelGroup.h"
 #include "internal/ChannelMessages.h"
 
 namespace {

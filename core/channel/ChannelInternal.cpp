@@ -4,9 +4,9 @@
 
 #include "ChannelInternal.h"
 
-#include "Platform.h"
 #include "Tvk_Channel.h"
-#include "Tvk_ChannelGroup.h"
+#include "group/Tvk_ChannelGroup.h"
+#include "platform/Platform.h"
 
 ENGINECORE_API ChannelInternal channelInternal;
 

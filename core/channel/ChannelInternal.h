@@ -3,9 +3,9 @@
 #include <cstdint>
 
 #include "ChildLinks.h"
-#include "EngineCoreExport.h"
 #include "PublicCallInfo.h"
-#include "Tvk_List.h"
+#include "foundation/Tvk_List.h"
+#include "platform/EngineCoreExport.h"
 
 class Tvk_Channel;
 class Tvk_ChannelGroup;

@@ -2,11 +2,11 @@
 // pool user, the pool paths it forwards to with the pool channels found there.
 // The engine-wide pool registry owns the pools themselves.
 
-#include "BoundedText.h"
 #include "ChannelInternal.h"
 #include "ChannelPools.h"
 #include "Tvk_Channel.h"
-#include "Tvk_String.h"
+#include "foundation/BoundedText.h"
+#include "foundation/Tvk_String.h"
 #include "internal/PoolRecords.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "Tvk_List.h"
+#include "foundation/Tvk_List.h"
 
 // Records of channel pools; the pool registry itself is ChannelPoolManagement.
 struct ChannelPoolItemInfo {

@@ -8,16 +8,16 @@
 #include <cstring>
 #include <string>
 
-#include "BoundedText.h"
 #include "ChannelInternal.h"
 #include "ChannelPools.h"
-#include "EngineInterface.h"
-#include "FilePathFind.h"
 #include "PublicCallInfo.h"
 #include "Tvk_Channel.h"
-#include "Tvk_ChannelGroup.h"
-#include "Tvk_String.h"
-#include "TvkFile.h"
+#include "engine/EngineInterface.h"
+#include "foundation/BoundedText.h"
+#include "foundation/Tvk_String.h"
+#include "group/FilePathFind.h"
+#include "group/TvkFile.h"
+#include "group/Tvk_ChannelGroup.h"
 #include "internal/ChannelMessages.h"
 #include "internal/LittleEndian.h"
 #include "internal/NodeLayout.h"

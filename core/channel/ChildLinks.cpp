@@ -3,12 +3,12 @@
 
 #include <cstring>
 
-#include "BoundedText.h"
 #include "ChannelInternal.h"
-#include "EngineInterface.h"
-#include "EngineInterfaceExt.h"
 #include "Tvk_Channel.h"
-#include "Tvk_ChannelGroup.h"
+#include "engine/EngineInterface.h"
+#include "engine/EngineInterfaceExt.h"
+#include "foundation/BoundedText.h"
+#include "group/Tvk_ChannelGroup.h"
 #include "internal/ChannelMessages.h"
 #include "internal/NodeLayout.h"
 

@@ -2,9 +2,9 @@
 
 #include <cstdint>
 
-#include "ChannelType.h"
-#include "EngineCoreExport.h"
-#include "Guid.h"
+#include "foundation/ChannelType.h"
+#include "foundation/Guid.h"
+#include "platform/EngineCoreExport.h"
 
 class Tvk_Channel;
 struct ChildInfo;

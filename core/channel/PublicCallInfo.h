@@ -3,8 +3,8 @@
 #include <cstdint>
 
 #include "ChildLinks.h"
-#include "Guid.h"
-#include "Tvk_List.h"
+#include "foundation/Guid.h"
+#include "foundation/Tvk_List.h"
 
 // What a TVO_PUBLICCALL channel calls: a public channel by name, in the group
 // of a pool, loaded from a file. Written to group files as a 696-byte block,

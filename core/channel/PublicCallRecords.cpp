@@ -3,12 +3,12 @@
 
 #include <cstring>
 
-#include "BoundedText.h"
 #include "ChannelInternal.h"
-#include "EngineInterface.h"
-#include "EngineInterfaceExt.h"
 #include "PublicCallInfo.h"
 #include "Tvk_Channel.h"
+#include "engine/EngineInterface.h"
+#include "engine/EngineInterfaceExt.h"
+#include "foundation/BoundedText.h"
 #include "internal/ChannelMessages.h"
 
 // Hosts and plug-ins build these records; the constructor is exported.

@@ -6,7 +6,7 @@
 
 #include "ChannelInternal.h"
 #include "Tvk_Channel.h"
-#include "Tvk_ChannelGroup.h"
+#include "group/Tvk_ChannelGroup.h"
 
 namespace {
 

@@ -2,16 +2,16 @@
 
 #include <cstdlib>
 
-#include "BoundedText.h"
 #include "ChannelInternal.h"
-#include "EngineInterface.h"
-#include "EngineInterfaceExt.h"
-#include "Platform.h"
 #include "PublicCallInfo.h"
-#include "Tvk_ChannelGroup.h"
+#include "engine/EngineInterface.h"
+#include "engine/EngineInterfaceExt.h"
+#include "foundation/BoundedText.h"
+#include "group/Tvk_ChannelGroup.h"
 #include "internal/ChannelMessages.h"
 #include "internal/NodeLayout.h"
 #include "internal/PoolRecords.h"
+#include "platform/Platform.h"
 
 Tvk_Channel::Tvk_Channel()
     : channelType_(nullptr),

@@ -2,15 +2,15 @@
 
 #include <cstdint>
 
-#include "ChannelType.h"
 #include "ChildLinks.h"
-#include "DllInterface.h"
-#include "EngineInterface.h"
-#include "EngineInterfaceExt.h"
-#include "EngineCoreExport.h"
-#include "Guid.h"
-#include "Tvk_List.h"
-#include "Tvk_ChannelGroup.h"
+#include "engine/EngineInterface.h"
+#include "engine/EngineInterfaceExt.h"
+#include "foundation/ChannelType.h"
+#include "foundation/DllInterface.h"
+#include "foundation/Guid.h"
+#include "foundation/Tvk_List.h"
+#include "group/Tvk_ChannelGroup.h"
+#include "platform/EngineCoreExport.h"
 
 class Tvk_ChannelGroup;
 class TvkFileLoader;

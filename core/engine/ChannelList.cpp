@@ -5,14 +5,14 @@
 
 #include <cstring>
 
-#include "BoundedText.h"
 #include "DirectoryChannel.h"
 #include "EngineControl.h"
 #include "EngineInterface.h"
 #include "EngineInterfaceExt.h"
-#include "FileChannels.h"
-#include "Platform.h"
-#include "Tvk_Channel.h"
+#include "channel/Tvk_Channel.h"
+#include "foundation/BoundedText.h"
+#include "group/FileChannels.h"
+#include "platform/Platform.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "ChannelType.h"
-#include "EngineCoreExport.h"
-#include "Guid.h"
-#include "PlatformTypes.h"
-#include "Tvk_List.h"
+#include "foundation/ChannelType.h"
+#include "foundation/Guid.h"
+#include "foundation/Tvk_List.h"
+#include "platform/EngineCoreExport.h"
+#include "platform/PlatformTypes.h"
 
 class EngineInterface;
 class Tvk_Channel;

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Guid.h"
-#include "Tvk_Channel.h"
+#include "channel/Tvk_Channel.h"
+#include "foundation/Guid.h"
 
 // The directory listing channel, loaded from this file of the channels folder.
 inline constexpr const char* kDirectoryFileName = "Directory.dll";

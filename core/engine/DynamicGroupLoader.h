@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Guid.h"
-#include "Tvk_Channel.h"
+#include "channel/Tvk_Channel.h"
+#include "foundation/Guid.h"
 
 // The engine-wide loader that loads groups in the background over the
 // following frames. It is a unique channel of an outside plug-in type; the

@@ -1,12 +1,12 @@
-#include "Engine.h"
+#include "internal/Engine.h"
 
-#include "BoundedText.h"
 #include "ChannelList.h"
 #include "EngineInterface.h"
-#include "Tvk_Channel.h"
-#include "Tvk_ChannelGroup.h"
-#include "Platform.h"
 #include "Tvk_Tread.h"
+#include "channel/Tvk_Channel.h"
+#include "foundation/BoundedText.h"
+#include "group/Tvk_ChannelGroup.h"
+#include "platform/Platform.h"
 
 Engine::Engine()
     : uniqueChannels_(nullptr),

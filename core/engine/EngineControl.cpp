@@ -4,13 +4,14 @@
 
 #include <new>
 
-#include "BoundedText.h"
-#include "Diagnostics.h"
 #include "EngineInterface.h"
 #include "EngineInterfaceExt.h"
+#include "ErrorLogOutPut.h"
 #include "FileDialogChannel.h"
-#include "Platform.h"
-#include "Tvk_ChannelGroup.h"
+#include "foundation/BoundedText.h"
+#include "foundation/Diagnostics.h"
+#include "group/Tvk_ChannelGroup.h"
+#include "platform/Platform.h"
 
 bool engineControlHosted = false;
 

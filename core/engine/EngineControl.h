@@ -1,7 +1,7 @@
 #pragma once
 
-#include "EngineCoreExport.h"
-#include "PlatformTypes.h"
+#include "platform/EngineCoreExport.h"
+#include "platform/PlatformTypes.h"
 
 class EngineInterface;
 class ErrorLogOutPut;

@@ -1,8 +1,8 @@
 // Event registrations and their dispatch, window messages, worker threads.
 
-#include "Engine.h"
-#include "Tvk_Channel.h"
 #include "Tvk_Tread.h"
+#include "channel/Tvk_Channel.h"
+#include "internal/Engine.h"
 
 int Engine::GetCurrentEvent() { return currentEvent_; }
 

@@ -2,9 +2,9 @@
 
 #include "EngineInterface.h"
 
-#include "Engine.h"
 #include "EngineInterfaceExt.h"
 #include "EngineListener.h"
+#include "internal/Engine.h"
 
 EngineInterface::EngineInterface() : engineInterfaceExt(nullptr), engineImpl_(new Engine()) {
   engineImpl_->SetEngineInterface(this);

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "ChannelType.h"
-#include "Diagnostics.h"
-#include "EngineCoreExport.h"
-#include "Guid.h"
-#include "PlatformTypes.h"
-#include "Tvk_List.h"
+#include "foundation/ChannelType.h"
+#include "foundation/Diagnostics.h"
+#include "foundation/Guid.h"
+#include "foundation/Tvk_List.h"
+#include "platform/EngineCoreExport.h"
+#include "platform/PlatformTypes.h"
 
 class Engine;
 class EngineInterfaceExt;

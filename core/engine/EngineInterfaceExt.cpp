@@ -5,16 +5,16 @@
 
 #include <cstddef>
 
-#include "BoundedText.h"
-#include "Engine.h"
 #include "EngineInterface.h"
-#include "FileChannels.h"
-#include "Guid.h"
-#include "Platform.h"
 #include "ProjectPackageLoader.h"
 #include "TranslationChannel.h"
-#include "Tvk_ChannelGroup.h"
-#include "TvkFile.h"
+#include "foundation/BoundedText.h"
+#include "foundation/Guid.h"
+#include "group/FileChannels.h"
+#include "group/TvkFile.h"
+#include "group/Tvk_ChannelGroup.h"
+#include "internal/Engine.h"
+#include "platform/Platform.h"
 
 namespace {
 constexpr int kDebugLineMaxChars = 298;

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "ChannelType.h"
-#include "EngineCoreExport.h"
-#include "PlatformTypes.h"
+#include "foundation/ChannelType.h"
+#include "platform/EngineCoreExport.h"
+#include "platform/PlatformTypes.h"
 
 class ChannelList;
 class ChannelPoolManagement;

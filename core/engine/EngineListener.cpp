@@ -1,7 +1,7 @@
 #include "EngineListener.h"
 
-#include "DllInterface.h"
 #include "EngineInterface.h"
+#include "foundation/DllInterface.h"
 
 EngineListener::EngineListener() : engine_(globalEngine) {
   if (engine_) engine_->AddListener(this);

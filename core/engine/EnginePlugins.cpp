@@ -5,15 +5,15 @@
 #include <string>
 #include <vector>
 
-#include "BoundedText.h"
-#include "ChannelInternal.h"
 #include "ChannelList.h"
-#include "Engine.h"
 #include "EngineInterface.h"
-#include "Platform.h"
-#include "Tvk_Channel.h"
-#include "Tvk_ChannelGroup.h"
-#include "Tvk_String.h"
+#include "channel/ChannelInternal.h"
+#include "channel/Tvk_Channel.h"
+#include "foundation/BoundedText.h"
+#include "foundation/Tvk_String.h"
+#include "group/Tvk_ChannelGroup.h"
+#include "internal/Engine.h"
+#include "platform/Platform.h"
 
 namespace {
 
@@ -21,6 +21,36 @@ using GetTypeFunction = ChannelType* (*)();
 using InitDllFunction = DllInterface* (*)();
 
 constexpr int kUniqueNameKeptChars = 59;
+
+// Holds the plug-in lock and the two globals a plug-in's constructors read for
+// one InitDLL call. The lock is left on every path; the globals keep naming
+// this engine and module once a plug-in object was made, and are put back as
+// they were when the plug-in's initialisation threw.
+class PluginInitScope {
+ public:
+  PluginInitScope(EngineInterface* engine, HINSTANCE module)
+      : previousEngine_(globalEngine), previousModule_(globalDllInstance) {
+    platform::LockPluginInit();
+    globalEngine = engine;
+    globalDllInstance = module;
+  }
+  ~PluginInitScope() {
+    if (!completed_) {
+      globalEngine = previousEngine_;
+      globalDllInstance = previousModule_;
+    }
+    platform::UnlockPluginInit();
+  }
+  void Complete() { completed_ = true; }
+
+  PluginInitScope(const PluginInitScope&) = delete;
+  PluginInitScope& operator=(const PluginInitScope&) = delete;
+
+ private:
+  EngineInterface* previousEngine_;
+  HINSTANCE previousModule_;
+  bool completed_ = false;
+};
 
 // Whether `directory` is one of the entries of the search path. A directory
 // whose name merely contains it (/opt/v in /opt/v2/channels) is no such entry.
@@ -93,11 +123,17 @@ DllInterface* Engine::CallInitDLL(HINSTANCE instance) {
   }
   // The plug-in's constructors read both globals, which every engine of the
   // process shares: hence the one lock around every plug-in initialisation.
-  platform::LockPluginInit();
-  globalEngine = engineInterface_;
-  globalDllInstance = instance;
-  DllInterface* object = initDll();
-  platform::UnlockPluginInit();
+  // Nothing may throw across the library boundary; a plug-in that does anyway
+  // has made no object.
+  DllInterface* object = nullptr;
+  try {
+    PluginInitScope scope(engineInterface_, instance);
+    object = initDll();
+    scope.Complete();
+  } catch (...) {
+    engineInterface_->showErrorMessage("Engine::GetDLLInstance: InitDLL() threw instead of answering null");
+    return nullptr;
+  }
   if (!object) return nullptr;
   object->SetDllInterface(instance, engineInterface_);
   return object;

@@ -1,12 +1,12 @@
 // The registry of loaded groups: indices, pool names and pool numbers.
 
-#include "BoundedText.h"
-#include "ChannelInternal.h"
 #include "DynamicGroupLoader.h"
-#include "Engine.h"
 #include "EngineInterface.h"
-#include "Tvk_Channel.h"
-#include "Tvk_ChannelGroup.h"
+#include "channel/ChannelInternal.h"
+#include "channel/Tvk_Channel.h"
+#include "foundation/BoundedText.h"
+#include "group/Tvk_ChannelGroup.h"
+#include "internal/Engine.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "Engine.h"
-#include "Platform.h"
+#include "internal/Engine.h"
+#include "platform/Platform.h"
 
 namespace {
 // The reader's work buffer: longer values cannot be read at all.

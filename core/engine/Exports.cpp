@@ -2,8 +2,8 @@
 
 #include <new>
 
-#include "ChannelType.h"
 #include "EngineControl.h"
+#include "foundation/ChannelType.h"
 
 EngineControl* GetEngineControlInstance() { return new (std::nothrow) EngineControl(); }
 

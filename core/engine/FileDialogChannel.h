@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Guid.h"
-#include "Tvk_Channel.h"
+#include "channel/Tvk_Channel.h"
+#include "foundation/Guid.h"
 
 // The file dialog is a channel of an outside plug-in type; the engine needs
 // one operation of it.

@@ -9,14 +9,14 @@
 #include <cstring>
 #include <string>
 
-#include "BoundedText.h"
 #include "ChannelList.h"
 #include "EngineInterface.h"
 #include "EngineInterfaceExt.h"
-#include "FileChannels.h"
-#include "Guid.h"
-#include "Platform.h"
-#include "TvkFile.h"
+#include "foundation/BoundedText.h"
+#include "foundation/Guid.h"
+#include "group/FileChannels.h"
+#include "group/TvkFile.h"
+#include "platform/Platform.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "EngineCoreExport.h"
+#include "platform/EngineCoreExport.h"
 
 class EngineInterface;
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Tvk_Channel.h"
+#include "channel/Tvk_Channel.h"
 
 class TvkFileLoader;
 

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "PlatformTypes.h"
+#include "platform/PlatformTypes.h"
 
 // The data of engine event 1: a channel that handles the event reads the
 // message in this field order.

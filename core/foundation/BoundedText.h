@@ -2,7 +2,7 @@
 
 #include <cstddef>
 
-#include "EngineCoreExport.h"
+#include "platform/EngineCoreExport.h"
 
 // The one bounded copy for every fixed-size text field: at most `maxChars`
 // characters of `source` and a terminator go into `dest`; longer text is cut

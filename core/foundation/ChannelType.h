@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-#include "EngineCoreExport.h"
 #include "Guid.h"
+#include "platform/EngineCoreExport.h"
 
 // The engine version: the only plug-in engine version the core accepts, the
 // interface ID and the first value of the channel list file.

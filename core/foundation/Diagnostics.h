@@ -4,11 +4,9 @@
 // maybe a number, a second text or a GUID) into a DebugMessage and hands it to
 // the one process-wide sink `debugOutPut`.
 
-#include "EngineCoreExport.h"
 #include "Guid.h"
 #include "Tvk_String.h"
-
-class EngineInterface;
+#include "platform/EngineCoreExport.h"
 
 enum MessageType {
   kMessageDebug = 0,
@@ -47,19 +45,6 @@ class ENGINECORE_API DebugOutPut {
 };
 
 ENGINECORE_API extern DebugOutPut* debugOutPut;
-
-// The engine's sink: appends to "error.log" in the install directory when the
-// setting "WriteErrorLog" allows it, and shows message-box messages.
-class ENGINECORE_API ErrorLogOutPut : public DebugOutPut {
- public:
-  explicit ErrorLogOutPut(EngineInterface* engine);
-  ~ErrorLogOutPut() override;
-  void ShowDebugMessage(DebugMessage* message) override;
-
- private:
-  bool writeErrorLog_;
-  EngineInterface* engine_;
-};
 
 // The emitters. They hold no state; every operator first checks that a sink is
 // installed and is silent otherwise.
@@ -114,22 +99,4 @@ class ENGINECORE_API ShowUserErrorMessage : public ShowDebugMessage {
  public:
   ~ShowUserErrorMessage() override;
   void ShowMessage(const char* text) override;
-};
-
-// Writes short texts into the engine's ten debug lines.
-class ENGINECORE_API ShowDebug {
- public:
-  ShowDebug() : engine_(nullptr) {}
-  explicit ShowDebug(EngineInterface* engine) : engine_(engine) {}
-
-  void operator()(const char* text, int line);
-  void operator()(float value, int line);
-  void operator()(int value, int line);
-  void operator()(unsigned int value, int line);
-  void operator()(double value, int line);
-  void operator()(const char* text, float value, int line);
-  void operator()(const char* text, int value, int line);
-  void operator()(const char* text, const char* more, int line);
-
-  EngineInterface* engine_;
 };

@@ -2,7 +2,7 @@
 
 #include "BoundedText.h"
 #include "Diagnostics.h"
-#include "Platform.h"
+#include "platform/Platform.h"
 
 namespace {
 

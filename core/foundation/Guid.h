@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string>
 
-#include "EngineCoreExport.h"
+#include "platform/EngineCoreExport.h"
 
 // The platform's 16-byte identifier in its memory layout; files store these 16
 // bytes in this order with the integers little-endian. GUIDs are compared
@@ -30,3 +30,6 @@ inline bool IsZeroGuid(const GUID& g) { return g == kZeroGuid; }
 // without braces. `out` receives 36 characters and a terminator.
 ENGINECORE_API void GuidToText(const GUID& guid, char out[37]);
 ENGINECORE_API std::string GuidText(const GUID& guid);
+
+// A new random (version 4) GUID.
+ENGINECORE_API GUID CreateGuid();

@@ -5,8 +5,8 @@
 #include <cstring>
 #include <new>
 
+#include "Diagnostics.h"
 #include "DllInterface.h"
-#include "EngineInterface.h"
 
 namespace {
 
@@ -15,8 +15,10 @@ namespace {
 long long GrownLength(long long base) { return static_cast<long long>(static_cast<double>(base) * 1.25 + 32.0); }
 
 // List messages need an engine to travel; before one exists they are dropped.
+// The engine's message-box emitter holds no state, so an emitter of that class
+// here delivers exactly what the engine's would.
 void ReportToEngine(const char* text) {
-  if (globalEngine) globalEngine->showMessageBox(text);
+  if (globalEngine) ShowMessageBox{}(text);
 }
 
 void ReportGrowthFailure(long long length) {

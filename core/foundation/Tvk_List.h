@@ -1,6 +1,6 @@
 #pragma once
 
-#include "EngineCoreExport.h"
+#include "platform/EngineCoreExport.h"
 
 // A growable array of untyped pointers whose indices stay stable. Null slots
 // are holes and count as entries. The list owns its slot array, never what the

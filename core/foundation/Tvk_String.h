@@ -1,6 +1,6 @@
 #pragma once
 
-#include "EngineCoreExport.h"
+#include "platform/EngineCoreExport.h"
 
 // An owned narrow text and an independent owned wide (UTF-16) text. Setting
 // one never touches the other.

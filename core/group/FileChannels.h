@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-#include "Guid.h"
-#include "Tvk_Channel.h"
+#include "channel/Tvk_Channel.h"
+#include "foundation/Guid.h"
 
 // The two channel types of sibling plug-ins that do all byte work of tagged
 // streams. A saver writes four-character tags, unsigned 32-bit block sizes and

@@ -14,13 +14,13 @@
 #include <typeinfo>
 #include <vector>
 
-#include "BoundedText.h"
-#include "ChannelInternal.h"
-#include "EngineInterface.h"
-#include "EngineInterfaceExt.h"
 #include "TvkFile.h"
-#include "Tvk_Channel.h"
 #include "Tvk_ChannelGroup.h"
+#include "channel/ChannelInternal.h"
+#include "channel/Tvk_Channel.h"
+#include "engine/EngineInterface.h"
+#include "engine/EngineInterfaceExt.h"
+#include "foundation/BoundedText.h"
 #include "internal/GroupRecords.h"
 #include "internal/RequestLinking.h"
 

@@ -2,12 +2,12 @@
 // channels' identity inside the group (links are saved as indices), so a
 // removal leaves a hole instead of moving the later channels.
 
-#include "BoundedText.h"
-#include "ChannelInternal.h"
-#include "EngineInterface.h"
-#include "EngineInterfaceExt.h"
-#include "Tvk_Channel.h"
 #include "Tvk_ChannelGroup.h"
+#include "channel/ChannelInternal.h"
+#include "channel/Tvk_Channel.h"
+#include "engine/EngineInterface.h"
+#include "engine/EngineInterfaceExt.h"
+#include "foundation/BoundedText.h"
 #include "internal/GroupRecords.h"
 
 namespace {

@@ -2,13 +2,13 @@
 // hands channels into the group, and the parameter channel (the caller's
 // public call) that supplies them during a call.
 
-#include "BoundedText.h"
-#include "ChannelHandles.h"
-#include "ChannelInternal.h"
-#include "EngineInterface.h"
-#include "EngineInterfaceExt.h"
-#include "Tvk_Channel.h"
 #include "Tvk_ChannelGroup.h"
+#include "channel/ChannelHandles.h"
+#include "channel/ChannelInternal.h"
+#include "channel/Tvk_Channel.h"
+#include "engine/EngineInterface.h"
+#include "engine/EngineInterfaceExt.h"
+#include "foundation/BoundedText.h"
 #include "internal/GroupRecords.h"
 
 namespace {

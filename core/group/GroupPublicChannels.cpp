@@ -2,13 +2,13 @@
 // by name, offering its public channels to outstanding requests, and passing
 // removals and interface changes on to its public calls.
 
-#include "BoundedText.h"
-#include "ChannelInternal.h"
-#include "EngineInterface.h"
-#include "EngineInterfaceExt.h"
-#include "PublicCallInfo.h"
-#include "Tvk_Channel.h"
 #include "Tvk_ChannelGroup.h"
+#include "channel/ChannelInternal.h"
+#include "channel/PublicCallInfo.h"
+#include "channel/Tvk_Channel.h"
+#include "engine/EngineInterface.h"
+#include "engine/EngineInterfaceExt.h"
+#include "foundation/BoundedText.h"
 #include "internal/GroupRecords.h"
 
 namespace {

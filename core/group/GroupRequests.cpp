@@ -5,10 +5,10 @@
 #include <cstddef>
 #include <vector>
 
-#include "ChannelInternal.h"
-#include "EngineInterface.h"
-#include "Tvk_Channel.h"
 #include "Tvk_ChannelGroup.h"
+#include "channel/ChannelInternal.h"
+#include "channel/Tvk_Channel.h"
+#include "engine/EngineInterface.h"
 #include "internal/GroupRecords.h"
 #include "internal/RequestLinking.h"
 

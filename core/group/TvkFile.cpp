@@ -4,9 +4,9 @@
 
 #include <cstddef>
 
-#include "DllInterface.h"
-#include "EngineInterface.h"
 #include "FileChannels.h"
+#include "engine/EngineInterface.h"
+#include "foundation/DllInterface.h"
 
 namespace {
 

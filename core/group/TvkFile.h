@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "EngineCoreExport.h"
+#include "platform/EngineCoreExport.h"
 
 class EngineInterface;
 class Tvk_Channel;

@@ -3,12 +3,12 @@
 
 #include "Tvk_ChannelGroup.h"
 
-#include "ChannelHandles.h"
-#include "DllInterface.h"
-#include "EngineInterface.h"
-#include "Platform.h"
-#include "Tvk_Channel.h"
+#include "channel/ChannelHandles.h"
+#include "channel/Tvk_Channel.h"
+#include "engine/EngineInterface.h"
+#include "foundation/DllInterface.h"
 #include "internal/GroupRecords.h"
+#include "platform/Platform.h"
 
 Tvk_ChannelGroup::Tvk_ChannelGroup() { Initialise(globalEngine); }
 
@@ -26,7 +26,7 @@ void Tvk_ChannelGroup::Initialise(EngineInterface* engine) {
   parentWindow_ = nullptr;
   typeChangeSaveIndex_ = -1;
   typeChangeSaveGuid_ = kZeroGuid;
-  uniqueGroupGuid_ = platform::CreateGuid();
+  uniqueGroupGuid_ = CreateGuid();
   parameterChannel_ = new SmartChannel(engine);
 }
 

@@ -2,12 +2,12 @@
 
 #include <cstdint>
 
-#include "EngineCoreExport.h"
-#include "EngineInterface.h"
-#include "Guid.h"
-#include "PlatformTypes.h"
-#include "Tvk_List.h"
-#include "Tvk_String.h"
+#include "engine/EngineInterface.h"
+#include "foundation/Guid.h"
+#include "foundation/Tvk_List.h"
+#include "foundation/Tvk_String.h"
+#include "platform/EngineCoreExport.h"
+#include "platform/PlatformTypes.h"
 
 class EngineInterface;
 class SmartChannel;

@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstdint>
 #include <string>
 
 #include "Platform.h"
@@ -29,9 +30,10 @@ std::string DirectoryOf(const std::string& path) {
 int CreateTemporaryBeside(const std::string& target, std::string& tempPath) {
   static std::atomic<unsigned> counter{0};
   for (int attempt = 0; attempt < 100; ++attempt) {
-    const GUID unique = CreateGuid();
+    std::uint32_t unique = 0;
+    FillRandomBytes(&unique, sizeof unique);
     tempPath = target + ".tmp-" + std::to_string(getpid()) + "-" + std::to_string(counter++) + "-" +
-               std::to_string(unique.Data1);
+               std::to_string(unique);
     const int fd = open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
     if (fd >= 0) {
       struct stat existing;

@@ -3,8 +3,8 @@
 // handler the box is written to standard error and answered at once.
 
 #include <cstdio>
-#include <unistd.h>
 #include <mutex>
+#include <unistd.h>
 
 #include "Platform.h"
 

@@ -13,3 +13,9 @@ using HWND = WindowHandleTag*;
 // address on 64-bit hosts.
 using WPARAM = std::uintptr_t;
 using LPARAM = std::intptr_t;
+
+namespace platform {
+// A thread the platform layer started; what it points to is the layer's own.
+struct ThreadHandleTag;
+using ThreadHandle = ThreadHandleTag*;
+}  // namespace platform

@@ -3,10 +3,11 @@
 
 #include <lua.hpp>
 
-#include "BoundedText.h"
-#include "EngineInterface.h"
-#include "Tvk_Channel.h"
-#include "Tvk_ChannelGroup.h"
+#include <EngineCore/channel/Tvk_Channel.h>
+#include <EngineCore/engine/EngineInterface.h>
+#include <EngineCore/foundation/BoundedText.h>
+#include <EngineCore/group/Tvk_ChannelGroup.h>
+
 #include "Tvo_Lua.h"
 #include "internal/ChannelLibraries.h"
 #include "internal/LibrarySupport.h"

@@ -4,8 +4,9 @@
 
 #include <lua.hpp>
 
-#include "ChannelInternal.h"
-#include "Tvk_ChannelGroup.h"
+#include <EngineCore/channel/ChannelInternal.h>
+#include <EngineCore/group/Tvk_ChannelGroup.h>
+
 #include "Tvo_Lua.h"
 #include "internal/ChannelKinds.h"
 #include "internal/ChannelLibraries.h"

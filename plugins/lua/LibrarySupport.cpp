@@ -1,8 +1,9 @@
 #include "internal/LibrarySupport.h"
 
-#include "EngineInterface.h"
-#include "Tvk_Channel.h"
-#include "Tvk_ChannelGroup.h"
+#include <EngineCore/channel/Tvk_Channel.h>
+#include <EngineCore/engine/EngineInterface.h>
+#include <EngineCore/group/Tvk_ChannelGroup.h>
+
 #include "Tvo_Lua.h"
 #include "internal/ScriptRuns.h"
 

@@ -8,8 +8,9 @@
 #include <new>
 #include <vector>
 
-#include "EngineInterface.h"
-#include "TvkFile.h"
+#include <EngineCore/engine/EngineInterface.h>
+#include <EngineCore/group/TvkFile.h>
+
 #include "Tvo_Lua.h"
 
 namespace {

@@ -9,7 +9,7 @@
 
 #include <lua.hpp>
 
-#include "Tvk_String.h"
+#include <EngineCore/foundation/Tvk_String.h>
 
 namespace lua_channel {
 namespace {

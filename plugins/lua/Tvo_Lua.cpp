@@ -5,9 +5,10 @@
 
 #include <lua.hpp>
 
-#include "BoundedText.h"
-#include "ChildLinks.h"
-#include "EngineInterface.h"
+#include <EngineCore/channel/ChildLinks.h>
+#include <EngineCore/engine/EngineInterface.h>
+#include <EngineCore/foundation/BoundedText.h>
+
 #include "internal/ChannelKinds.h"
 #include "internal/ChannelLibraries.h"
 #include "internal/ChannelTypes.h"

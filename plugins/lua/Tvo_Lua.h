@@ -2,10 +2,10 @@
 
 #include <cstdint>
 
-#include "EngineCoreExport.h"
-#include "Guid.h"
-#include "Tvk_String.h"
-#include "Tvo_FloatChannel.h"
+#include <EngineCore/foundation/Guid.h>
+#include <EngineCore/foundation/Tvk_String.h>
+#include <EngineCore/platform/EngineCoreExport.h>
+#include <EngineCore/plugins/Tvo_FloatChannel.h>
 
 struct lua_State;
 class Tvo_DynamicLuaLoading;

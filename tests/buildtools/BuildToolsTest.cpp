@@ -10,12 +10,13 @@
 #include <utility>
 #include <vector>
 
-#include "EngineInterface.h"
+#include <EngineCore/channel/Tvk_Channel.h>
+#include <EngineCore/engine/EngineInterface.h>
+#include <EngineCore/group/Tvk_ChannelGroup.h>
+#include <EngineCore/plugins/Tvo_FloatChannel.h>
+#include <EngineCore/plugins/Tvo_Lua.h>
+
 #include "TestSupport.h"
-#include "Tvk_Channel.h"
-#include "Tvk_ChannelGroup.h"
-#include "Tvo_FloatChannel.h"
-#include "Tvo_Lua.h"
 
 namespace {
 

@@ -3,7 +3,6 @@
 // which channels of registered groups record only while tracking is on.
 
 #include "ChannelTestSupport.h"
-#include "Platform.h"
 
 namespace channeltest {
 namespace {
@@ -111,10 +110,10 @@ TEST_F(CalculationPassTest, SharedChildCalculatesOncePerFrame) {
 
 // Waits until the millisecond counter moves on, so an update is visible.
 std::uint32_t NextTick(std::uint32_t after) {
-  std::uint32_t now = platform::GetTickCount();
+  std::uint32_t now = testsupport::TickCount();
   while (now == after) {
-    platform::SleepMilliseconds(1);
-    now = platform::GetTickCount();
+    testsupport::SleepMilliseconds(1);
+    now = testsupport::TickCount();
   }
   return now;
 }
@@ -161,9 +160,9 @@ TEST_F(CalculationPassTest, CallingTimesOnlyWhileTrackingAndOnlyInRegisteredGrou
     EXPECT_EQ(channelInternal.GetChannelGetChildTime(tracked[i]), initial[i]) << "tracking is off";
 
   Ext()->SetIfTrackChannelCalling(true);
-  const std::uint32_t before = platform::GetTickCount();
+  const std::uint32_t before = testsupport::TickCount();
   readAll();
-  const std::uint32_t after = platform::GetTickCount();
+  const std::uint32_t after = testsupport::TickCount();
   Ext()->SetIfTrackChannelCalling(false);
 
   for (Tvk_Channel* c : tracked) {

@@ -4,11 +4,11 @@
 #include <cstdint>
 #include <functional>
 
-#include "ChannelDependency.h"
-#include "ChannelPools.h"
+#include <EngineCore/channel/ChannelDependency.h>
+#include <EngineCore/channel/ChannelPools.h>
+#include <EngineCore/channel/PublicCallInfo.h>
+
 #include "ChannelTestSupport.h"
-#include "Platform.h"
-#include "PublicCallInfo.h"
 
 namespace channeltest {
 namespace {
@@ -54,9 +54,9 @@ TEST_F(ChannelBaseTest, SetTimeStampAddsTheTickCountPlusOne) {
   Tvk_Channel* channel = Make<Tvk_Channel>();
   for (int i = 0; i < 3; ++i) {
     const std::uint32_t before = channel->GetTimeStamp();
-    const std::uint32_t tickBefore = platform::GetTickCount();
+    const std::uint32_t tickBefore = testsupport::TickCount();
     channel->SetTimeStamp();
-    const std::uint32_t tickAfter = platform::GetTickCount();
+    const std::uint32_t tickAfter = testsupport::TickCount();
     const std::uint32_t added = channel->GetTimeStamp() - before - 1u;
     EXPECT_NE(channel->GetTimeStamp(), before);
     EXPECT_GE(added - tickBefore, 0u);

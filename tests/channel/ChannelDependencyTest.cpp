@@ -1,8 +1,9 @@
 // Collecting the channel types and libraries a channel needs.
 
-#include "ChannelDependency.h"
+#include <EngineCore/channel/ChannelDependency.h>
+#include <EngineCore/foundation/Tvk_String.h>
+
 #include "ChannelTestSupport.h"
-#include "Tvk_String.h"
 
 namespace channeltest {
 namespace {

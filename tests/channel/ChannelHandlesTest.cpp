@@ -3,7 +3,8 @@
 
 #include <functional>
 
-#include "ChannelHandles.h"
+#include <EngineCore/channel/ChannelHandles.h>
+
 #include "ChannelTestSupport.h"
 
 namespace channeltest {

@@ -11,14 +11,15 @@
 #include <utility>
 #include <vector>
 
-#include "ChannelInternal.h"
-#include "ChildLinks.h"
-#include "DllInterface.h"
-#include "EngineInterface.h"
-#include "EngineInterfaceExt.h"
+#include <EngineCore/channel/ChannelInternal.h>
+#include <EngineCore/channel/ChildLinks.h>
+#include <EngineCore/channel/Tvk_Channel.h>
+#include <EngineCore/engine/EngineInterface.h>
+#include <EngineCore/engine/EngineInterfaceExt.h>
+#include <EngineCore/foundation/DllInterface.h>
+#include <EngineCore/group/Tvk_ChannelGroup.h>
+
 #include "TestSupport.h"
-#include "Tvk_Channel.h"
-#include "Tvk_ChannelGroup.h"
 
 namespace channeltest {
 
@@ -87,14 +88,8 @@ std::string LayoutOf(Tvk_Channel& channel);
 // A started engine that test channels pick up through `globalEngine`.
 class ChannelTest : public ::testing::Test {
  public:
-  ChannelTest() {
-    globalEngine = engine.Get();
-    engine.sink.Clear();  // what the engine said while starting
-  }
-  ~ChannelTest() override {
-    owned_.clear();
-    globalEngine = nullptr;
-  }
+  ChannelTest() { engine.sink.Clear(); }  // what the engine said while starting
+  ~ChannelTest() override { owned_.clear(); }
 
   // A channel the test owns (deleted before the engine).
   template <class T = TestChannel, class... Args>
@@ -111,6 +106,7 @@ class ChannelTest : public ::testing::Test {
   testsupport::RecordingSink& Sink() { return engine.sink; }
 
   testsupport::StartedEngine engine;
+  testsupport::ScopedGlobalEngine globalEngineGuard{engine.Get()};
 
  private:
   std::vector<std::unique_ptr<Tvk_Channel>> owned_;

@@ -1,36 +1,32 @@
 // A channel asks its library for its type record once and keeps that copy.
 
 #include "ChannelTestSupport.h"
-#include "Platform.h"
 
 namespace channeltest {
 namespace {
 
 class ChannelTypeRecordTest : public ChannelTest {
  protected:
-  ChannelTypeRecordTest() : library(platform::LoadLibraryFile(VARNEL_TYPE_PROBE_PATH)) {}
-  ~ChannelTypeRecordTest() override {
-    if (library) platform::UnloadLibrary(library);
-  }
+  ChannelTypeRecordTest() : library(VARNEL_TYPE_PROBE_PATH) {}
 
   // A channel of the probe library, as the engine stores it after creation.
   Tvk_Channel* ProbeChannel() {
     Tvk_Channel* channel = Make<Tvk_Channel>();
-    channel->SetDllInterface(library, engine.Get());
+    channel->SetDllInterface(library.Handle(), engine.Get());
     return channel;
   }
 
   void Rename(const char* name) {
-    auto rename = reinterpret_cast<void (*)(const char*)>(platform::FindLibrarySymbol(library, "RenameProbeType"));
+    auto rename = reinterpret_cast<void (*)(const char*)>(library.Symbol("RenameProbeType"));
     ASSERT_NE(rename, nullptr);
     rename(name);
   }
 
-  HINSTANCE library;
+  testsupport::LoadedLibrary library;
 };
 
 TEST_F(ChannelTypeRecordTest, RecordIsFetchedOncePerChannel) {
-  ASSERT_NE(library, nullptr) << platform::LastLibraryErrorText();
+  ASSERT_NE(library.Handle(), nullptr) << library.Error();
   Tvk_Channel* first = ProbeChannel();
   Tvk_Channel* second = ProbeChannel();
   const ChannelType a = first->GetChannelType();

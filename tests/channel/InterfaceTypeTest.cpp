@@ -3,8 +3,9 @@
 #include <cstring>
 #include <functional>
 
+#include <EngineCore/channel/PublicCallInfo.h>
+
 #include "ChannelTestSupport.h"
-#include "PublicCallInfo.h"
 
 namespace channeltest {
 namespace {

@@ -5,11 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "ChannelInternal.h"
-#include "Diagnostics.h"
-#include "PublicCallInfo.h"
+#include <EngineCore/channel/ChannelInternal.h>
+#include <EngineCore/channel/PublicCallInfo.h>
+#include <EngineCore/foundation/Diagnostics.h>
+#include <EngineCore/group/TvkFile.h>
+
 #include "RecordTestSupport.h"
-#include "TvkFile.h"
 
 namespace recordtest {
 namespace {

@@ -2,10 +2,11 @@
 
 #include <cstring>
 
-#include "BoundedText.h"
-#include "ChannelInternal.h"
-#include "ChannelPools.h"
-#include "PublicCallInfo.h"
+#include <EngineCore/channel/ChannelInternal.h>
+#include <EngineCore/channel/ChannelPools.h>
+#include <EngineCore/channel/PublicCallInfo.h>
+#include <EngineCore/foundation/BoundedText.h>
+
 #include "RecordTestSupport.h"
 
 namespace recordtest {

@@ -5,11 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "ChannelInternal.h"
-#include "ChannelPools.h"
-#include "Diagnostics.h"
+#include <EngineCore/channel/ChannelInternal.h>
+#include <EngineCore/channel/ChannelPools.h>
+#include <EngineCore/foundation/Diagnostics.h>
+#include <EngineCore/foundation/Tvk_String.h>
+
 #include "RecordTestSupport.h"
-#include "Tvk_String.h"
 
 namespace recordtest {
 namespace {

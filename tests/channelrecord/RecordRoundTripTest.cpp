@@ -5,12 +5,13 @@
 #include <string>
 #include <vector>
 
-#include "ChannelInternal.h"
-#include "ChannelPools.h"
-#include "PublicCallInfo.h"
+#include <EngineCore/channel/ChannelInternal.h>
+#include <EngineCore/channel/ChannelPools.h>
+#include <EngineCore/channel/PublicCallInfo.h>
+#include <EngineCore/foundation/Tvk_String.h>
+#include <EngineCore/group/TvkFile.h>
+
 #include "RecordTestSupport.h"
-#include "Tvk_String.h"
-#include "TvkFile.h"
 
 namespace recordtest {
 namespace {

@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "DllInterface.h"
-#include "TvkFile.h"
+#include <EngineCore/foundation/DllInterface.h>
+#include <EngineCore/group/TvkFile.h>
 
 namespace recordtest {
 
@@ -67,22 +67,16 @@ RecordChannel::RecordChannel(const char* name, int interfaceType, bool withPosit
   SetChildCreateType(single, 1);
 }
 
-InstallWithFileChannels::InstallWithFileChannels() {
-  namespace fs = std::filesystem;
-  for (const char* file : {"tagreader.dll", "tagwriter.dll", "Directory.dll"})
-    fs::copy_file(fs::path(testsupport::BuildEngineDir()) / "channels" / file, Path() / "channels" / file);
-}
+InstallWithFileChannels::InstallWithFileChannels() { AddBuiltPlugins(testsupport::kStartPlugins); }
 
-RecordTest::RecordTest() {
-  globalEngine = engine.Get();
-  Sink().Clear();
-}
+RecordTest::RecordTest() { Sink().Clear(); }
 
+// The loader and the groups go before the engine and before globalEngine is
+// put back.
 RecordTest::~RecordTest() {
   loader_.reset();
   group.reset();
   otherGroup.reset();
-  globalEngine = nullptr;
 }
 
 RecordChannel* RecordTest::Add(const char* name, int interfaceType, bool withPositions, Tvk_ChannelGroup* target) {

@@ -11,12 +11,13 @@
 #include <memory>
 #include <string>
 
-#include "ChildLinks.h"
-#include "EngineInterface.h"
-#include "Guid.h"
+#include <EngineCore/channel/ChildLinks.h>
+#include <EngineCore/channel/Tvk_Channel.h>
+#include <EngineCore/engine/EngineInterface.h>
+#include <EngineCore/foundation/Guid.h>
+#include <EngineCore/group/Tvk_ChannelGroup.h>
+
 #include "TestSupport.h"
-#include "Tvk_Channel.h"
-#include "Tvk_ChannelGroup.h"
 
 namespace recordtest {
 
@@ -81,6 +82,7 @@ class RecordTest : public ::testing::Test {
 
   InstallWithFileChannels install;
   testsupport::StartedEngine engine{install.Path().string()};
+  testsupport::ScopedGlobalEngine globalEngineGuard{engine.Get()};
   std::unique_ptr<Tvk_ChannelGroup> group{new Tvk_ChannelGroup(engine.Get())};
   std::unique_ptr<Tvk_ChannelGroup> otherGroup{new Tvk_ChannelGroup(engine.Get())};
 

@@ -6,12 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "ChannelType.h"
-#include "EngineControl.h"
-#include "DllInterface.h"
-#include "EngineInterface.h"
-#include "EngineInterfaceExt.h"
-#include "EngineListener.h"
+#include <EngineCore/engine/EngineControl.h>
+#include <EngineCore/engine/EngineInterface.h>
+#include <EngineCore/engine/EngineInterfaceExt.h>
+#include <EngineCore/engine/EngineListener.h>
+#include <EngineCore/foundation/ChannelType.h>
+#include <EngineCore/foundation/DllInterface.h>
+
 #include "TestChannels.h"
 #include "TestSupport.h"
 
@@ -19,9 +20,9 @@ namespace {
 
 class EngineApiTest : public ::testing::Test {
  protected:
-  void SetUp() override { globalEngine = engine.Get(); }
   EngineInterfaceExt* ext() { return engine->engineInterfaceExt; }
   testsupport::StartedEngine engine;
+  testsupport::ScopedGlobalEngine globalEngineGuard{engine.Get()};
 };
 
 TEST_F(EngineApiTest, VersionNumbersAre54) {

@@ -6,15 +6,15 @@
 #include <sstream>
 #include <string>
 
-#include "EngineControl.h"
-#include "DllInterface.h"
-#include "EngineInterface.h"
-#include "EngineInterfaceExt.h"
-#include "Platform.h"
+#include <EngineCore/engine/EngineControl.h>
+#include <EngineCore/engine/EngineInterface.h>
+#include <EngineCore/engine/EngineInterfaceExt.h>
+#include <EngineCore/engine/WindowMessage.h>
+#include <EngineCore/foundation/DllInterface.h>
+#include <EngineCore/group/Tvk_ChannelGroup.h>
+
 #include "TestChannels.h"
 #include "TestSupport.h"
-#include "WindowMessage.h"
-#include "Tvk_ChannelGroup.h"
 
 using enginetest::EventChannel;
 
@@ -119,9 +119,9 @@ TEST_F(EngineControlTest, WindowMessagesReachTheEngineAsEventOne) {
 }
 
 TEST_F(EngineControlTest, DestructionReleasesTheEngineBeforeTheLog) {
-  platform::SettingValue yes;
-  yes.text = "Yes";
-  ASSERT_TRUE(platform::WriteSetting(kKey, "WriteErrorLog", yes));
+  // The log is switched on by the setting a previous run stored.
+  ASSERT_TRUE(Start()->GetEngineInterface()->engineInterfaceExt->SetRegData("WriteErrorLog", "Yes"));
+  delete control;
   Start();
   delete control;
   control = nullptr;

@@ -4,13 +4,14 @@
 
 #include <memory>
 
-#include "DllInterface.h"
-#include "EngineInterface.h"
-#include "EngineInterfaceExt.h"
+#include <EngineCore/engine/EngineInterface.h>
+#include <EngineCore/engine/EngineInterfaceExt.h>
+#include <EngineCore/engine/WindowMessage.h>
+#include <EngineCore/foundation/DllInterface.h>
+#include <EngineCore/group/Tvk_ChannelGroup.h>
+
 #include "TestChannels.h"
 #include "TestSupport.h"
-#include "Tvk_ChannelGroup.h"
-#include "WindowMessage.h"
 
 using enginetest::EventChannel;
 
@@ -18,9 +19,9 @@ namespace {
 
 class EngineFrameTest : public ::testing::Test {
  protected:
-  void SetUp() override { globalEngine = engine.Get(); }
   EngineInterfaceExt* ext() { return engine->engineInterfaceExt; }
   testsupport::StartedEngine engine;
+  testsupport::ScopedGlobalEngine globalEngineGuard{engine.Get()};
 };
 
 TEST_F(EngineFrameTest, TreeCountRunsToThirtyThousandThenWraps) {
@@ -116,7 +117,7 @@ TEST_F(EngineFrameTest, UpdateChannelTreeCallsTheStartChannelOfTheStartGroup) {
 TEST(EngineReleaseTest, NothingIsDispatchedAfterRelease) {
   testsupport::ScopedSettingsRoot settings;
   auto* engine = new EngineInterface();
-  globalEngine = engine;
+  testsupport::ScopedGlobalEngine globalEngineGuard(engine);
   engine->engineInterfaceExt->InitEngine(nullptr, "Tests");
   EventChannel channel;
   engine->AddChannelToEvent(&channel, kEventFrame);
@@ -127,7 +128,6 @@ TEST(EngineReleaseTest, NothingIsDispatchedAfterRelease) {
   EXPECT_TRUE(channel.events.empty());
   EXPECT_EQ(engine->engineInterfaceExt->GetCurrentEvent(), -3);
   delete engine;
-  globalEngine = nullptr;
 }
 
 }  // namespace

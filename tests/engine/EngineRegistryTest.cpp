@@ -5,11 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "DllInterface.h"
-#include "EngineInterface.h"
-#include "EngineInterfaceExt.h"
+#include <EngineCore/engine/EngineInterface.h>
+#include <EngineCore/engine/EngineInterfaceExt.h>
+#include <EngineCore/foundation/DllInterface.h>
+#include <EngineCore/group/Tvk_ChannelGroup.h>
+
 #include "TestSupport.h"
-#include "Tvk_ChannelGroup.h"
 
 namespace {
 
@@ -18,10 +19,10 @@ const char* kArrayOfNonArray = "Engine::CreateNewGroup wanted to create an array
 
 class RegistryTest : public ::testing::Test {
  protected:
-  void SetUp() override { globalEngine = engine.Get(); }
   Tvk_ChannelGroup* Create(const char* pool, bool array, int nr) { return engine->CreateNewGroup(pool, array, nr); }
   std::vector<std::string> Errors() { return engine.sink.TextsOfType(kMessageError); }
   testsupport::StartedEngine engine;
+  testsupport::ScopedGlobalEngine globalEngineGuard{engine.Get()};
 };
 
 // One call of CreateNewGroup after a given registry was built.

@@ -3,12 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <string>
 
-#include "DllInterface.h"
-#include "EngineInterface.h"
-#include "EngineInterfaceExt.h"
-#include "Platform.h"
+#include <EngineCore/engine/EngineInterface.h>
+#include <EngineCore/engine/EngineInterfaceExt.h>
+#include <EngineCore/foundation/DllInterface.h>
+
 #include "TestSupport.h"
 
 namespace {
@@ -62,10 +63,10 @@ TEST_F(SettingsTest, ExactlyFittingTextFillsTheBufferWithoutTerminator) {
 }
 
 TEST_F(SettingsTest, NumberTypedValueAnswersFalse) {
-  platform::SettingValue number;
-  number.type = platform::SettingType::Number;
-  number.number = 42;
-  ASSERT_TRUE(platform::WriteSetting(kKey, "Count", number));
+  // A number stored under the key by another program, as the store keeps it.
+  const auto keyFile = engine.settings.Dir().Path() / "Software" / "Varnel" / "Tests.settings";
+  std::filesystem::create_directories(keyFile.parent_path());
+  testsupport::WriteText(keyFile.string(), "varnel-settings 1 1\nN 5 2\nCount42\n");
   char text[32] = "untouched";
   EXPECT_FALSE(ext()->GetRegData("Count", text, 31));
   EXPECT_STREQ(text, "untouched");

@@ -4,7 +4,7 @@
 #include <utility>
 #include <vector>
 
-#include "Tvk_Channel.h"
+#include <EngineCore/channel/Tvk_Channel.h>
 
 namespace enginetest {
 

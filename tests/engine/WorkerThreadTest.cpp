@@ -4,12 +4,12 @@
 
 #include <atomic>
 
-#include "DllInterface.h"
-#include "EngineInterface.h"
-#include "EngineInterfaceExt.h"
-#include "Platform.h"
+#include <EngineCore/engine/EngineInterface.h>
+#include <EngineCore/engine/EngineInterfaceExt.h>
+#include <EngineCore/engine/Tvk_Tread.h>
+#include <EngineCore/foundation/DllInterface.h>
+
 #include "TestSupport.h"
-#include "Tvk_Tread.h"
 
 namespace {
 
@@ -19,7 +19,7 @@ class PollingWorker : public Tvk_RunTread {
   explicit PollingWorker(std::atomic<int>* seenAfterStop) : seenAfterStop_(seenAfterStop) {}
   void TreadFunction() override {
     started = true;
-    while (GetIfContinueTreadCalls() && !GetIfExitThread()) platform::SleepMilliseconds(1);
+    while (GetIfContinueTreadCalls() && !GetIfExitThread()) testsupport::SleepMilliseconds(1);
     *seenAfterStop_ = GetCustomPointer() == nullptr ? 0 : 1;
   }
   std::atomic<bool> started{false};
@@ -32,9 +32,9 @@ class QuickWorker : public Tvk_RunTread {};
 
 class WorkerThreadTest : public ::testing::Test {
  protected:
-  void SetUp() override { globalEngine = engine.Get(); }
   EngineInterfaceExt* ext() { return engine->engineInterfaceExt; }
   testsupport::StartedEngine engine;
+  testsupport::ScopedGlobalEngine globalEngineGuard{engine.Get()};
 };
 
 TEST_F(WorkerThreadTest, HandlesGetTheirSlotAsClassIdAndFreedIdsAreReused) {
@@ -76,7 +76,7 @@ TEST_F(WorkerThreadTest, CustomPointerIsAnsweredOnlyWhileTheOwnerWantsTheWorker)
   auto* worker = new PollingWorker(&seenAfterStop);
   worker->SetCustomPointer(&data);
   ASSERT_TRUE(thread->StartTread(worker));
-  while (!worker->started) platform::SleepMilliseconds(1);
+  while (!worker->started) testsupport::SleepMilliseconds(1);
   EXPECT_EQ(worker->GetCustomPointer(), &data);
   EXPECT_TRUE(thread->GetIfKeepRunningTread());
   ext()->KillTread(thread);
@@ -88,7 +88,7 @@ TEST_F(WorkerThreadTest, ReleaseStopsRunningWorkers) {
   Tvk_Tread* thread = ext()->GetNewTread();
   auto* worker = new PollingWorker(&seen);
   ASSERT_TRUE(thread->StartTread(worker));
-  while (!worker->started) platform::SleepMilliseconds(1);
+  while (!worker->started) testsupport::SleepMilliseconds(1);
   // The fixture's release asks the worker to stop and waits for it.
 }
 

@@ -1,4 +1,4 @@
-#include "BoundedText.h"
+#include <EngineCore/foundation/BoundedText.h>
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "Diagnostics.h"
+#include <EngineCore/foundation/Diagnostics.h>
+
 #include "TestSupport.h"
 
 namespace {

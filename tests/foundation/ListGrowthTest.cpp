@@ -3,12 +3,13 @@
 #include <climits>
 #include <vector>
 
+#include <EngineCore/engine/EngineInterface.h>
+#include <EngineCore/foundation/DllInterface.h>
+#include <EngineCore/foundation/Tvk_List.h>
+
 #include "ArrayAllocationProbe.h"
-#include "DllInterface.h"
-#include "EngineInterface.h"
 #include "ListTestHelpers.h"
 #include "TestSupport.h"
-#include "Tvk_List.h"
 
 using listtest::Contents;
 using listtest::Fill;
@@ -103,18 +104,12 @@ TEST(Tvk_ListGrowth, RefusedGrowthKeepsEverythingWithoutAnEngine) {
 // globalEngine set and a sink installed.
 class Tvk_ListMessages : public ::testing::Test {
  protected:
-  Tvk_ListMessages() : previousEngine_(globalEngine) {
-    globalEngine = engine_.Get();
-    engine_.sink.Clear();
-  }
-  ~Tvk_ListMessages() override { globalEngine = previousEngine_; }
+  Tvk_ListMessages() { engine_.sink.Clear(); }
 
   std::vector<std::string> BoxMessages() const { return engine_.sink.TextsOfType(kMessageBox); }
 
   testsupport::StartedEngine engine_;
-
- private:
-  EngineInterface* previousEngine_;
+  testsupport::ScopedGlobalEngine globalEngineGuard_{engine_.Get()};
 };
 
 TEST_F(Tvk_ListMessages, RefusedGrowthNamesTheLengthItTriedToReach) {

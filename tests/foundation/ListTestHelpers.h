@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "Tvk_List.h"
+#include <EngineCore/foundation/Tvk_List.h>
 
 // Distinct item addresses for list tests: Item(i) stands for entry i, and
 // Contents() maps a list back to those numbers (-1 for a null slot).

@@ -1,4 +1,4 @@
-#include "Tvk_List.h"
+#include <EngineCore/foundation/Tvk_List.h>
 
 #include <gtest/gtest.h>
 

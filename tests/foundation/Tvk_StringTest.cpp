@@ -1,4 +1,4 @@
-#include "Tvk_String.h"
+#include <EngineCore/foundation/Tvk_String.h>
 
 #include <gtest/gtest.h>
 

@@ -2,9 +2,11 @@
 
 #include <cstddef>
 #include <cstring>
+#include <set>
+#include <string>
 
-#include "ChannelType.h"
-#include "Guid.h"
+#include <EngineCore/foundation/ChannelType.h>
+#include <EngineCore/foundation/Guid.h>
 
 namespace {
 
@@ -40,6 +42,16 @@ TEST(GuidText, GuidsCompareByAllSixteenBytes) {
   EXPECT_TRUE(a != b);
   EXPECT_TRUE(IsZeroGuid(kZeroGuid));
   EXPECT_FALSE(IsZeroGuid(a));
+}
+
+TEST(Guid, NewGuidsAreVersionFourAndDistinct) {
+  std::set<std::string> seen;
+  for (int i = 0; i < 2000; ++i) {
+    const GUID guid = CreateGuid();
+    ASSERT_EQ(guid.Data3 >> 12, 4) << "version nibble";
+    ASSERT_EQ(guid.Data4[0] & 0xC0, 0x80) << "variant bits";
+    ASSERT_TRUE(seen.insert(std::string(reinterpret_cast<const char*>(&guid), sizeof guid)).second);
+  }
 }
 
 TEST(ChannelType, LayoutIsTheFixed132ByteRecord) {

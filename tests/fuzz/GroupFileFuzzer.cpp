@@ -16,13 +16,12 @@
 #include <string>
 #include <vector>
 
-#include "Diagnostics.h"
-#include "DllInterface.h"
-#include "EngineInterface.h"
-#include "EngineInterfaceExt.h"
-#include "Platform.h"
-#include "TvkFile.h"
-#include "Tvk_ChannelGroup.h"
+#include <EngineCore/engine/EngineInterface.h>
+#include <EngineCore/engine/EngineInterfaceExt.h>
+#include <EngineCore/foundation/Diagnostics.h>
+#include <EngineCore/foundation/DllInterface.h>
+#include <EngineCore/group/TvkFile.h>
+#include <EngineCore/group/Tvk_ChannelGroup.h>
 
 namespace {
 
@@ -63,7 +62,7 @@ void UsePrivateSettings() {
   std::random_device random;
   const auto dir = std::filesystem::temp_directory_path() / ("varnel-fuzz-settings-" + std::to_string(random()));
   std::filesystem::create_directories(dir);
-  platform::SetEnvironmentValue("VARNEL_SETTINGS_DIR", dir.c_str());
+  setenv("VARNEL_SETTINGS_DIR", dir.c_str(), 1);
 }
 
 }  // namespace

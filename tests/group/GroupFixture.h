@@ -4,11 +4,12 @@
 
 #include <memory>
 
-#include "DllInterface.h"
-#include "EngineInterface.h"
+#include <EngineCore/engine/EngineInterface.h>
+#include <EngineCore/foundation/DllInterface.h>
+#include <EngineCore/group/Tvk_ChannelGroup.h>
+
 #include "TestChannels.h"
 #include "TestSupport.h"
-#include "Tvk_ChannelGroup.h"
 
 namespace grouptest {
 
@@ -16,11 +17,6 @@ namespace grouptest {
 // unregistered group of it. The group goes before the engine.
 class GroupTest : public ::testing::Test {
  protected:
-  GroupTest() { globalEngine = engine.Get(); }
-  ~GroupTest() override {
-    group.reset();
-    globalEngine = nullptr;
-  }
 
   // A channel added to `target` (the test's group by default); the group owns it.
   LinkingChannel* Add(const char* name, Tvk_ChannelGroup* target = nullptr) {
@@ -31,6 +27,7 @@ class GroupTest : public ::testing::Test {
 
   ChannelLog log;  // outlives the engine, which deletes its registered groups
   testsupport::StartedEngine engine;
+  testsupport::ScopedGlobalEngine globalEngineGuard{engine.Get()};
   std::unique_ptr<Tvk_ChannelGroup> group{new Tvk_ChannelGroup(engine.Get())};
 };
 

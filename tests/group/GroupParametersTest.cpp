@@ -3,8 +3,9 @@
 #include <cstring>
 #include <string>
 
-#include "BoundedText.h"
-#include "ChannelInternal.h"
+#include <EngineCore/channel/ChannelInternal.h>
+#include <EngineCore/foundation/BoundedText.h>
+
 #include "GroupFixture.h"
 
 namespace grouptest {

@@ -4,7 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "EngineInterfaceExt.h"
+#include <EngineCore/engine/EngineInterfaceExt.h>
+
 #include "GroupFixture.h"
 
 namespace grouptest {
@@ -89,7 +90,6 @@ TEST_F(GroupPassTest, TypeChangeSaveIsRecordedAndAnnouncedEveryTime) {
 
 TEST_F(GroupPassTest, NewGroupsAreUnregisteredWithTheirOwnGuid) {
   Tvk_ChannelGroup second(engine.Get());
-  globalEngine = engine.Get();
   Tvk_ChannelGroup fromGlobal;
   EXPECT_NE(group->GetUniqueGroupGuid(), second.GetUniqueGroupGuid());
   EXPECT_FALSE(IsZeroGuid(group->GetUniqueGroupGuid()));

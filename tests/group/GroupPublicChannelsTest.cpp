@@ -2,10 +2,11 @@
 
 #include <string>
 
-#include "BoundedText.h"
-#include "ChannelInternal.h"
+#include <EngineCore/channel/ChannelInternal.h>
+#include <EngineCore/channel/PublicCallInfo.h>
+#include <EngineCore/foundation/BoundedText.h>
+
 #include "GroupFixture.h"
-#include "PublicCallInfo.h"
 
 namespace grouptest {
 namespace {

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "ChildLinks.h"
-#include "Tvk_Channel.h"
+#include <EngineCore/channel/ChildLinks.h>
+#include <EngineCore/channel/Tvk_Channel.h>
 
 namespace grouptest {
 

@@ -3,8 +3,9 @@
 
 #include <cstring>
 
+#include <EngineCore/group/TvkFile.h>
+
 #include "GroupFileSupport.h"
-#include "TvkFile.h"
 
 namespace groupfiletest {
 namespace {

@@ -5,9 +5,10 @@
 
 #include <cstring>
 
-#include "ChannelInternal.h"
+#include <EngineCore/channel/ChannelInternal.h>
+#include <EngineCore/channel/PublicCallInfo.h>
+
 #include "GroupFileSupport.h"
-#include "PublicCallInfo.h"
 
 namespace groupfiletest {
 namespace {

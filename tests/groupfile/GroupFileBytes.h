@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "Guid.h"
+#include <EngineCore/foundation/Guid.h>
 
 namespace groupfiletest {
 

@@ -7,14 +7,13 @@
 #include <iterator>
 #include <sstream>
 
-#include "TvkFile.h"
+#include <EngineCore/group/TvkFile.h>
 
 namespace groupfiletest {
 namespace fs = std::filesystem;
 
 namespace {
 
-const char* const kSiblingFiles[] = {"Directory.dll", "tagreader.dll", "tagwriter.dll"};
 const char* const kTestPlugins[] = {"GroupFileLinker.dll", "GroupFileChatty.dll", "GroupFileAlternate.dll"};
 
 std::string HexAround(const std::vector<char>& bytes, std::size_t at) {
@@ -33,19 +32,8 @@ std::string HexAround(const std::vector<char>& bytes, std::size_t at) {
 }  // namespace
 
 GroupFileInstall::GroupFileInstall() {
-  for (const char* file : kSiblingFiles) {
-    fs::copy_file(fs::path(testsupport::BuildEngineDir()) / "channels" / file, Path() / "channels" / file);
-  }
-  for (const char* file : kTestPlugins) {
-    fs::copy_file(fs::path(VARNEL_GROUPFILE_PLUGIN_DIR) / file, Path() / "channels" / file);
-  }
-}
-
-GroupFileTest::GroupFileTest() { globalEngine = engine.Get(); }
-
-GroupFileTest::~GroupFileTest() {
-  group.reset();
-  globalEngine = nullptr;
+  AddBuiltPlugins(testsupport::kStartPlugins);
+  for (const char* file : kTestPlugins) AddPlugin(fs::path(VARNEL_GROUPFILE_PLUGIN_DIR) / file);
 }
 
 Tvk_Channel* GroupFileTest::Make(const GUID& type, const char* name, Tvk_ChannelGroup* target) {

@@ -6,13 +6,14 @@
 #include <string>
 #include <vector>
 
-#include "DllInterface.h"
-#include "EngineInterface.h"
+#include <EngineCore/channel/Tvk_Channel.h>
+#include <EngineCore/engine/EngineInterface.h>
+#include <EngineCore/foundation/DllInterface.h>
+#include <EngineCore/group/Tvk_ChannelGroup.h>
+
 #include "GroupFileBytes.h"
 #include "GroupFileTypes.h"
 #include "TestSupport.h"
-#include "Tvk_Channel.h"
-#include "Tvk_ChannelGroup.h"
 
 namespace groupfiletest {
 
@@ -26,8 +27,6 @@ class GroupFileInstall : public testsupport::TempInstallDir {
 // A started engine on that install, and one unregistered group of it.
 class GroupFileTest : public ::testing::Test {
  protected:
-  GroupFileTest();
-  ~GroupFileTest() override;
 
   // A channel of a test type made through the engine in `target` (the test's
   // group by default), named when a name is given.
@@ -46,6 +45,7 @@ class GroupFileTest : public ::testing::Test {
 
   GroupFileInstall install;
   testsupport::StartedEngine engine{install.Path().string()};
+  testsupport::ScopedGlobalEngine globalEngineGuard{engine.Get()};
   testsupport::TempDir files;
   std::unique_ptr<Tvk_ChannelGroup> group{new Tvk_ChannelGroup(engine.Get())};
 };

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "Guid.h"
+#include <EngineCore/foundation/Guid.h>
 
 namespace groupfiletest {
 

@@ -4,8 +4,9 @@
 #include <cstring>
 #include <filesystem>
 
+#include <EngineCore/engine/EngineFiles.h>
+
 #include "GroupFileSupport.h"
-#include "Platform.h"
 
 namespace groupfiletest {
 namespace {
@@ -184,7 +185,7 @@ TEST_F(GroupFileTest, AReadOnlyFileLoadsAsReadOnly) {
   WriteFileBytes(path, SavedBytes(*group));
   std::filesystem::permissions(path, std::filesystem::perms::owner_read | std::filesystem::perms::group_read |
                                          std::filesystem::perms::others_read);
-  if ((platform::FileAttributes(path.c_str()) & platform::kFileAttributeReadOnly) == 0) {
+  if ((EngineFiles::FileAttributes(path.c_str()) & EngineFiles::kReadOnly) == 0) {
     GTEST_SKIP() << "this process may write read-only files";
   }
   auto loaded = NewGroup();

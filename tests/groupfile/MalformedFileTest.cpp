@@ -8,7 +8,8 @@
 #include <utility>
 #include <vector>
 
-#include "ChannelInternal.h"
+#include <EngineCore/channel/ChannelInternal.h>
+
 #include "GroupFileSupport.h"
 
 namespace groupfiletest {

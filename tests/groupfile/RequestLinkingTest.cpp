@@ -2,8 +2,9 @@
 // links the requests for one index in list order and keeps the others, and a
 // whole load links them index by index.
 
+#include <EngineCore/group/TvkFile.h>
+
 #include "GroupFileSupport.h"
-#include "TvkFile.h"
 
 namespace groupfiletest {
 namespace {

@@ -3,15 +3,16 @@
 
 #include <filesystem>
 
+#include <EngineCore/group/TvkFile.h>
+
 #include "GroupFileSupport.h"
-#include "TvkFile.h"
 
 namespace groupfiletest {
 namespace {
 
 TEST(SeedCorpusTest, EverySeedIsAGroupFileOfTheBuildsPlugins) {
   testsupport::StartedEngine engine(testsupport::BuildEngineDir());
-  globalEngine = engine.Get();
+  testsupport::ScopedGlobalEngine globalEngineGuard(engine.Get());
   const std::filesystem::path corpus = std::filesystem::path(VARNEL_SOURCE_DIR) / "tests" / "fuzz" / "corpus";
   int seeds = 0;
   for (const auto& entry : std::filesystem::directory_iterator(corpus)) {
@@ -26,7 +27,6 @@ TEST(SeedCorpusTest, EverySeedIsAGroupFileOfTheBuildsPlugins) {
     EXPECT_GT(saver.GetBufferSize(), 0u);
   }
   EXPECT_GE(seeds, 5);
-  globalEngine = nullptr;
 }
 
 }  // namespace

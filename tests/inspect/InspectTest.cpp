@@ -9,12 +9,13 @@
 #include <string>
 #include <vector>
 
-#include "EngineInterface.h"
+#include <EngineCore/engine/EngineInterface.h>
+#include <EngineCore/group/TvkFile.h>
+#include <EngineCore/group/Tvk_ChannelGroup.h>
+#include <EngineCore/plugins/Tvo_FloatChannel.h>
+#include <EngineCore/plugins/Tvo_Lua.h>
+
 #include "TestSupport.h"
-#include "TvkFile.h"
-#include "Tvk_ChannelGroup.h"
-#include "Tvo_FloatChannel.h"
-#include "Tvo_Lua.h"
 
 namespace {
 

@@ -4,8 +4,9 @@
 #include <string>
 #include <vector>
 
+#include <EngineCore/group/TvkFile.h>
+
 #include "LuaWorld.h"
-#include "TvkFile.h"
 
 namespace luatest {
 namespace {

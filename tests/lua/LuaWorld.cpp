@@ -1,7 +1,6 @@
 #include "LuaWorld.h"
 
-#include "Platform.h"
-#include "Tvo_TextChannel.h"
+#include <EngineCore/plugins/Tvo_TextChannel.h>
 
 namespace luatest {
 
@@ -23,11 +22,11 @@ Tvo_Lua* LuaWorld::NewLua(const char* script) {
 // engine and the plug-in's module while the constructor runs.
 ProbeLua* LuaWorld::NewProbe(const char* script) {
   HINSTANCE module = NewLua()->GetDllInstance();
-  platform::LockPluginInit();
-  globalEngine = engine_.Get();
-  globalDllInstance = module;
-  auto* probe = new ProbeLua();
-  platform::UnlockPluginInit();
+  ProbeLua* probe = nullptr;
+  {
+    testsupport::ScopedPluginGlobals globals(engine_.Get(), module);
+    probe = new ProbeLua();
+  }
   probe->SetDllInterface(module, engine_.Get());
   pool_->AddChannel(probe);
   probe->OneTimeInitialize();

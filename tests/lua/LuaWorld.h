@@ -12,15 +12,16 @@
 
 #include <lua.hpp>
 
-#include "Diagnostics.h"
-#include "EngineInterface.h"
-#include "EngineInterfaceExt.h"
+#include <EngineCore/channel/Tvk_Channel.h>
+#include <EngineCore/engine/EngineInterface.h>
+#include <EngineCore/engine/EngineInterfaceExt.h>
+#include <EngineCore/foundation/Diagnostics.h>
+#include <EngineCore/group/Tvk_ChannelGroup.h>
+#include <EngineCore/plugins/Tvo_FloatChannel.h>
+#include <EngineCore/plugins/Tvo_Lua.h>
+#include <EngineCore/plugins/Tvo_TextChannel.h>
+
 #include "TestSupport.h"
-#include "Tvk_Channel.h"
-#include "Tvk_ChannelGroup.h"
-#include "Tvo_FloatChannel.h"
-#include "Tvo_Lua.h"
-#include "Tvo_TextChannel.h"
 
 namespace luatest {
 

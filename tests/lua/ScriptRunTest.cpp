@@ -6,10 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "ChannelDependency.h"
-#include "ChannelInternal.h"
-#include "EngineInterfaceExt.h"
-#include "Platform.h"
+#include <EngineCore/channel/ChannelDependency.h>
+#include <EngineCore/channel/ChannelInternal.h>
+#include <EngineCore/engine/EngineInterfaceExt.h>
 
 #include "LuaWorld.h"
 
@@ -277,13 +276,13 @@ TEST_F(LuaWorld, WithoutTheSharedLoaderAndArrayChannelsEventsDoNothing) {
 TEST_F(LuaWorld, TickCountIsTheFrameTimeChannelsValue) {
   Tvo_Lua* lua = NewLua();
   EXPECT_FLOAT_EQ(lua->GetTickCount(), 0.0f) << "no frame measured yet";
-  const std::uint32_t before = platform::GetTickCount();
+  const std::uint32_t before = testsupport::TickCount();
   engine_->engineInterfaceExt->IncreaseTreeCount();
-  const std::uint32_t between = platform::GetTickCount();
-  platform::SleepMilliseconds(5);
-  const std::uint32_t secondBefore = platform::GetTickCount();
+  const std::uint32_t between = testsupport::TickCount();
+  testsupport::SleepMilliseconds(5);
+  const std::uint32_t secondBefore = testsupport::TickCount();
   engine_->engineInterfaceExt->IncreaseTreeCount();
-  const std::uint32_t after = platform::GetTickCount();
+  const std::uint32_t after = testsupport::TickCount();
   const float units = lua->GetTickCount();
   EXPECT_GE(units * 40.0f, static_cast<float>(secondBefore - between) - 0.01f);
   EXPECT_LE(units * 40.0f, static_cast<float>(after - before) + 0.01f);

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
+#include <EngineCore/group/TvkFile.h>
+
 #include "LuaWorld.h"
-#include "Platform.h"
-#include "TvkFile.h"
 
 namespace luatest {
 namespace {
@@ -103,14 +103,14 @@ TEST_F(Siblings, FrameTimeMeasuresTheLastFrame) {
   frameTime->SetFloat(3.0f);
   EXPECT_FLOAT_EQ(frameTime->GetFloat(), 3.0f);
 
-  const std::uint32_t before = platform::GetTickCount();
+  const std::uint32_t before = testsupport::TickCount();
   engine_->engineInterfaceExt->IncreaseTreeCount();
-  const std::uint32_t between = platform::GetTickCount();
+  const std::uint32_t between = testsupport::TickCount();
   EXPECT_FLOAT_EQ(frameTime->GetFloat(), 3.0f) << "the first frame has nothing to measure against";
-  platform::SleepMilliseconds(3);
-  const std::uint32_t secondBefore = platform::GetTickCount();
+  testsupport::SleepMilliseconds(3);
+  const std::uint32_t secondBefore = testsupport::TickCount();
   engine_->engineInterfaceExt->IncreaseTreeCount();
-  const std::uint32_t after = platform::GetTickCount();
+  const std::uint32_t after = testsupport::TickCount();
   const float milliseconds = frameTime->GetFloat() * 40.0f;
   EXPECT_GE(milliseconds, static_cast<float>(secondBefore - between) - 0.01f);
   EXPECT_LE(milliseconds, static_cast<float>(after - before) + 0.01f);
@@ -122,11 +122,8 @@ TEST_F(Siblings, FrameTimeMeasuresTheLastFrame) {
 TEST(LuaInstall, AFreshInstallFindsTheScriptChannelAndItsSiblings) {
   namespace fs = std::filesystem;
   testsupport::TempInstallDir install;
-  const fs::path built = fs::path(testsupport::BuildEngineDir()) / "channels";
-  for (const char* file : {"2B7D40C9-E15A-4F63-9C2E-58A1D3F07B64.dll", "value.dll", "frametime.dll", "text.dll",
-                           "tagreader.dll", "tagwriter.dll", "Directory.dll"}) {
-    fs::copy_file(built / file, install.Path() / "channels" / file);
-  }
+  install.AddBuiltPlugins(testsupport::kStartPlugins);
+  install.AddBuiltPlugins({"2B7D40C9-E15A-4F63-9C2E-58A1D3F07B64.dll", "value.dll", "frametime.dll", "text.dll"});
   testsupport::StartedEngine engine(install.Path().string());
   Tvk_ChannelGroup* group = engine->CreateNewGroup("Fresh", false, -1);
   auto* value = static_cast<Tvo_FloatChannel*>(engine->InitChannelFromType(kValueChannelType, group, true));

@@ -6,11 +6,11 @@
 #include <optional>
 #include <string>
 
-#include "EngineInterface.h"
-#include "EngineInterfaceExt.h"
-#include "FileDialogChannel.h"
+#include <EngineCore/engine/EngineInterface.h>
+#include <EngineCore/engine/EngineInterfaceExt.h>
+#include <EngineCore/engine/FileDialogChannel.h>
+
 #include "PackageSupport.h"
-#include "Platform.h"
 
 namespace {
 
@@ -24,7 +24,7 @@ struct DialogCase {
 TEST(FileDialog, ChoosesTheEnvironmentThenTheSettingThenNothing) {
   packagetest::PackageInstall install{"filedialog.dll"};
   testsupport::StartedEngine engine(install.Dir());
-  const std::optional<std::string> previous = platform::GetEnvironmentValue("VARNEL_OPEN_FILE");
+  ScopedEnvironment environment;
   const std::string longest(259, 'p');
   const DialogCase cases[] = {
       {"environment only", "/data/a.vnl", std::nullopt, "/data/a.vnl"},
@@ -38,7 +38,7 @@ TEST(FileDialog, ChoosesTheEnvironmentThenTheSettingThenNothing) {
   };
   for (const DialogCase& c : cases) {
     SCOPED_TRACE(c.what);
-    platform::SetEnvironmentValue("VARNEL_OPEN_FILE", c.environment ? c.environment->c_str() : nullptr);
+    environment.Set("VARNEL_OPEN_FILE", c.environment ? c.environment->c_str() : nullptr);
     ASSERT_TRUE(engine->engineInterfaceExt->SetRegData("OpenFile", c.setting ? c.setting->c_str() : ""));
     auto* dialog = static_cast<Tvo_FileDialogChannel*>(engine->InitChannelFromType(kFileDialogType, nullptr, false));
     ASSERT_NE(dialog, nullptr);
@@ -48,7 +48,6 @@ TEST(FileDialog, ChoosesTheEnvironmentThenTheSettingThenNothing) {
     EXPECT_EQ(std::string(path), c.path);
     delete dialog;
   }
-  platform::SetEnvironmentValue("VARNEL_OPEN_FILE", previous ? previous->c_str() : nullptr);
 }
 
 }  // namespace

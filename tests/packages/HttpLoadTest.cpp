@@ -10,8 +10,9 @@
 #include <string>
 #include <thread>
 
+#include <EngineCore/engine/ProjectPackageLoader.h>
+
 #include "PackageFixture.h"
-#include "ProjectPackageLoader.h"
 
 using packagetest::PackageTest;
 

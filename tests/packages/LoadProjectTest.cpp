@@ -7,11 +7,11 @@
 #include <optional>
 #include <string>
 
-#include "DllInterface.h"
-#include "EngineControl.h"
+#include <EngineCore/engine/EngineControl.h>
+#include <EngineCore/foundation/DllInterface.h>
+#include <EngineCore/group/Tvk_ChannelGroup.h>
+
 #include "PackageFixture.h"
-#include "Platform.h"
-#include "Tvk_ChannelGroup.h"
 
 using packagetest::PackageInstall;
 using packagetest::PackageWriter;
@@ -24,14 +24,10 @@ constexpr const char* kOpenFile = "VARNEL_OPEN_FILE";
 // Sets an environment variable for the object's lifetime.
 class ScopedVariable {
  public:
-  ScopedVariable(const char* name, const char* value) : name_(name), previous_(platform::GetEnvironmentValue(name)) {
-    platform::SetEnvironmentValue(name, value);
-  }
-  ~ScopedVariable() { platform::SetEnvironmentValue(name_, previous_ ? previous_->c_str() : nullptr); }
+  ScopedVariable(const char* name, const char* value) { environment_.Set(name, value); }
 
  private:
-  const char* name_;
-  std::optional<std::string> previous_;
+  ScopedEnvironment environment_;
 };
 
 class LoadProjectTest : public ::testing::Test {

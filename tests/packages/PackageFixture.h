@@ -8,9 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "EngineInterface.h"
-#include "EngineInterfaceExt.h"
-#include "Guid.h"
+#include <EngineCore/engine/EngineInterface.h>
+#include <EngineCore/engine/EngineInterfaceExt.h>
+#include <EngineCore/foundation/Guid.h>
+
 #include "PackageSupport.h"
 #include "TestSupport.h"
 

@@ -8,13 +8,14 @@
 #include <string>
 #include <vector>
 
-#include "ChannelList.h"
-#include "DllInterface.h"
-#include "EngineControl.h"
+#include <EngineCore/channel/Tvk_Channel.h>
+#include <EngineCore/engine/ChannelList.h>
+#include <EngineCore/engine/EngineControl.h>
+#include <EngineCore/foundation/DllInterface.h>
+#include <EngineCore/group/Tvk_ChannelGroup.h>
+
 #include "PackageFixture.h"
 #include "TestPluginTypes.h"
-#include "Tvk_Channel.h"
-#include "Tvk_ChannelGroup.h"
 
 using packagetest::PackageInstall;
 using packagetest::PackageWriter;

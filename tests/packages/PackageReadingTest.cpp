@@ -7,9 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "FileChannels.h"
+#include <EngineCore/engine/ProjectPackageLoader.h>
+#include <EngineCore/group/FileChannels.h>
+
 #include "PackageFixture.h"
-#include "ProjectPackageLoader.h"
 #include "TestPluginTypes.h"
 
 using packagetest::PackageTest;

@@ -12,27 +12,16 @@ namespace fs = std::filesystem;
 namespace packagetest {
 
 namespace {
-const std::vector<std::string> kEverySiblingStart = {"Directory.dll", "tagreader.dll", "tagwriter.dll"};
-
-void CopyInto(const fs::path& from, const fs::path& to) {
-  std::error_code error;
-  fs::copy_file(from, to, fs::copy_options::overwrite_existing, error);
-  ASSERT_FALSE(error) << "cannot copy " << from << ": " << error.message();
-}
 }  // namespace
 
 PackageInstall::PackageInstall(std::initializer_list<const char*> extraSiblings) {
-  for (const std::string& file : kEverySiblingStart) AddSibling(file);
+  AddBuiltPlugins(testsupport::kStartPlugins);
   for (const char* file : extraSiblings) AddSibling(file);
 }
 
-void PackageInstall::AddSibling(const std::string& file) {
-  CopyInto(fs::path(testsupport::BuildEngineDir()) / "channels" / file, Path() / "channels" / file);
-}
+void PackageInstall::AddSibling(const std::string& file) { AddBuiltPlugins({file}); }
 
-void PackageInstall::AddTestPlugin(const std::string& file) {
-  CopyInto(fs::path(VARNEL_TEST_PLUGIN_DIR) / file, Path() / "channels" / file);
-}
+void PackageInstall::AddTestPlugin(const std::string& file) { AddPlugin(fs::path(VARNEL_TEST_PLUGIN_DIR) / file); }
 
 std::vector<std::string> PackageInstall::AllFiles() const {
   std::vector<std::string> files;

@@ -8,9 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "Guid.h"
+#include <EngineCore/foundation/Guid.h>
+#include <EngineCore/group/TvkFile.h>
+
 #include "TestSupport.h"
-#include "TvkFile.h"
 
 class EngineInterface;
 
@@ -23,8 +24,6 @@ class PackageInstall : public testsupport::TempInstallDir {
   explicit PackageInstall(std::initializer_list<const char*> extraSiblings = {});
   void AddSibling(const std::string& file);
   void AddTestPlugin(const std::string& file);
-  std::string Dir() const { return Path().string(); }
-  std::string ChannelFile(const std::string& file) const { return (Path() / "channels" / file).string(); }
   std::string ThirdFile(const std::string& file) const { return (Path() / "3rd" / file).string(); }
   // Every file below the install directory and beside it, for "nothing was
   // written" checks; the settings and logs the engine keeps are left out.

@@ -6,9 +6,8 @@
 #include <string>
 #include <thread>
 
-#include "Platform.h"
-#include "ScopedEnvironment.h"
-#include "TestSupport.h"
+#include "TestBasics.h"
+#include "platform/Platform.h"
 
 namespace fs = std::filesystem;
 

@@ -7,8 +7,8 @@
 #include <thread>
 #include <vector>
 
-#include "Platform.h"
-#include "TestSupport.h"
+#include "TestBasics.h"
+#include "platform/Platform.h"
 
 namespace fs = std::filesystem;
 

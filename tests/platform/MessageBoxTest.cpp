@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "Platform.h"
+#include "platform/Platform.h"
 
 using platform::MessageBoxAnswer;
 using platform::MessageBoxButtons;

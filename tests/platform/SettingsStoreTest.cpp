@@ -8,9 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "Platform.h"
-#include "ScopedEnvironment.h"
-#include "TestSupport.h"
+#include "TestBasics.h"
+#include "platform/Platform.h"
 
 namespace fs = std::filesystem;
 using namespace std::string_literals;

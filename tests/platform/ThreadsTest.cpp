@@ -2,7 +2,7 @@
 
 #include <atomic>
 
-#include "Platform.h"
+#include "platform/Platform.h"
 
 namespace {
 

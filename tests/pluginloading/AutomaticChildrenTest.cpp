@@ -6,10 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "EngineInterface.h"
+#include <EngineCore/channel/Tvk_Channel.h>
+#include <EngineCore/engine/EngineInterface.h>
+#include <EngineCore/group/Tvk_ChannelGroup.h>
+
 #include "PluginLoadingSupport.h"
-#include "Tvk_Channel.h"
-#include "Tvk_ChannelGroup.h"
 
 namespace pluginloading {
 namespace {

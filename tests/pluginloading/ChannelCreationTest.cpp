@@ -4,15 +4,20 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <chrono>
+#include <future>
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
-#include "ChannelList.h"
-#include "EngineInterface.h"
-#include "EngineInterfaceExt.h"
+#include <EngineCore/channel/Tvk_Channel.h>
+#include <EngineCore/engine/ChannelList.h>
+#include <EngineCore/engine/EngineInterface.h>
+#include <EngineCore/engine/EngineInterfaceExt.h>
+#include <EngineCore/group/Tvk_ChannelGroup.h>
+
 #include "PluginLoadingSupport.h"
-#include "Tvk_Channel.h"
-#include "Tvk_ChannelGroup.h"
 
 namespace pluginloading {
 namespace {
@@ -148,6 +153,35 @@ TEST(ChannelCreation, AnInitDllThatMakesNothingCreatesNothing) {
   EXPECT_EQ(log.Count("InitDLL NullInit"), 1);
   EXPECT_EQ(group->GetChannelCount(), 0);
   EXPECT_TRUE(Errors(engine).empty());
+}
+
+// The plug-in lock is recursive, so only another thread can tell whether it
+// was left held: a Leaf channel made there, or null when that thread waited
+// in vain.
+std::unique_ptr<Tvk_Channel> LeafMadeByAnotherThread(EngineInterface* engine) {
+  auto made = std::make_shared<std::promise<Tvk_Channel*>>();
+  std::future<Tvk_Channel*> answer = made->get_future();
+  std::thread([engine, made] { made->set_value(engine->InitChannelFromType(kLeafType, nullptr, false)); }).detach();
+  if (answer.wait_for(std::chrono::seconds(10)) != std::future_status::ready) return nullptr;
+  return std::unique_ptr<Tvk_Channel>(answer.get());
+}
+
+TEST(ChannelCreation, AThrowingInitDllCreatesNothingAndLeavesTheLockAndGlobalsAsTheyWere) {
+  PluginInstall install({"Throwing.dll", "Leaf.dll"});
+  ProbeLog log;
+  StartedEngine engine(install.Dir());
+  Tvk_ChannelGroup* group = engine->CreateNewGroup("Nothing", false, 0);
+  engine.sink.Clear();
+  testsupport::ScopedPluginGlobals before(nullptr, nullptr);
+
+  EXPECT_EQ(engine->InitChannelFromType(testplugin::kThrowingType, group, true), nullptr);
+  EXPECT_EQ(log.Count("InitDLL Throwing"), 1);
+  EXPECT_EQ(group->GetChannelCount(), 0);
+  EXPECT_EQ(Errors(engine), std::vector<std::string>{"Engine::GetDLLInstance: InitDLL() threw instead of answering null"});
+  EXPECT_EQ(globalEngine, nullptr);
+  EXPECT_EQ(globalDllInstance, nullptr);
+
+  EXPECT_NE(LeafMadeByAnotherThread(engine.Get()), nullptr) << "the plug-in lock was left held";
 }
 
 TEST(ChannelCreation, AFileWithoutInitDllGivesNullButStaysLoadedUntilRelease) {

@@ -9,13 +9,14 @@
 #include <string>
 #include <vector>
 
-#include "ChannelList.h"
-#include "DirectoryChannel.h"
-#include "EngineInterface.h"
-#include "EngineInterfaceExt.h"
-#include "FileChannels.h"
+#include <EngineCore/engine/ChannelList.h>
+#include <EngineCore/engine/DirectoryChannel.h>
+#include <EngineCore/engine/EngineInterface.h>
+#include <EngineCore/engine/EngineInterfaceExt.h>
+#include <EngineCore/group/FileChannels.h>
+#include <EngineCore/group/Tvk_ChannelGroup.h>
+
 #include "PluginLoadingSupport.h"
-#include "Tvk_ChannelGroup.h"
 
 namespace pluginloading {
 namespace {

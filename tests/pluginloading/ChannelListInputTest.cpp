@@ -10,9 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "ChannelList.h"
-#include "EngineInterface.h"
-#include "EngineInterfaceExt.h"
+#include <EngineCore/engine/ChannelList.h>
+#include <EngineCore/engine/EngineInterface.h>
+#include <EngineCore/engine/EngineInterfaceExt.h>
+
 #include "PluginLoadingSupport.h"
 
 namespace pluginloading {

@@ -6,13 +6,14 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "ChannelList.h"
-#include "EngineInterface.h"
-#include "EngineInterfaceExt.h"
-#include "FileChannels.h"
+#include <EngineCore/channel/Tvk_Channel.h>
+#include <EngineCore/engine/ChannelList.h>
+#include <EngineCore/engine/EngineInterface.h>
+#include <EngineCore/engine/EngineInterfaceExt.h>
+#include <EngineCore/group/FileChannels.h>
+#include <EngineCore/group/Tvk_ChannelGroup.h>
+
 #include "PluginLoadingSupport.h"
-#include "Tvk_Channel.h"
-#include "Tvk_ChannelGroup.h"
 
 namespace pluginloading {
 namespace {

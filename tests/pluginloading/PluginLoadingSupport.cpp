@@ -7,25 +7,23 @@
 #include <iterator>
 #include <sstream>
 
-#include "BoundedText.h"
-#include "ChannelList.h"
-#include "Diagnostics.h"
-#include "EngineInterface.h"
-#include "EngineInterfaceExt.h"
+#include <EngineCore/engine/ChannelList.h>
+#include <EngineCore/engine/EngineInterface.h>
+#include <EngineCore/engine/EngineInterfaceExt.h>
+#include <EngineCore/engine/PluginExports.h>
+#include <EngineCore/foundation/BoundedText.h>
+#include <EngineCore/foundation/Diagnostics.h>
 
 namespace pluginloading {
 namespace fs = std::filesystem;
 
 PluginInstall::PluginInstall(std::initializer_list<const char*> testPlugins) {
-  for (const std::string& sibling : kSiblingFiles) {
-    fs::copy_file(fs::path(testsupport::BuildEngineDir()) / "channels" / sibling, Path() / "channels" / sibling);
-  }
+  AddBuiltPlugins(testsupport::kStartPlugins);
   for (const char* plugin : testPlugins) AddTestPlugin(plugin);
 }
 
 void PluginInstall::AddTestPlugin(const std::string& file, const std::string& asName) {
-  fs::copy_file(fs::path(VARNEL_TEST_PLUGIN_DIR) / file, Path() / "channels" / (asName.empty() ? file : asName),
-                fs::copy_options::overwrite_existing);
+  AddPlugin(fs::path(VARNEL_TEST_PLUGIN_DIR) / file, asName);
 }
 
 void PluginInstall::RemovePlugin(const std::string& file) { fs::remove(Path() / "channels" / file); }
@@ -59,15 +57,10 @@ int ProbeLog::Count(const std::string& line) const {
 void ProbeLog::Clear() { fs::remove(path_); }
 
 ChannelType TestRecord(const char* name, GUID type, GUID base, int build) {
-  ChannelType record;
-  CopyText(record.name, name, sizeof(record.name) - 1);
-  record.guid = type;
-  record.baseGuid = base;
-  record.versionInfo[2] = build;
-  return record;
+  return MakeChannelType(name, type, base, {.major = 1, .build = build});
 }
 
-ChannelType TestRecord(const char* name, GUID type) { return TestRecord(name, type, type); }
+ChannelType TestRecord(const char* name, GUID type) { return MakeChannelType(name, type); }
 
 std::string TagBlock(const char* tag, const void* data, std::uint32_t size) {
   std::string bytes(tag, 4);

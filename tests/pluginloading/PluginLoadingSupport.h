@@ -9,15 +9,13 @@
 #include <string>
 #include <vector>
 
-#include "ChannelType.h"
+#include <EngineCore/foundation/ChannelType.h>
+
 #include "ScopedEnvironment.h"
 #include "TestPluginTypes.h"
 #include "TestSupport.h"
 
 namespace pluginloading {
-
-// The plug-ins every start needs: the channel list reads, lists and writes with them.
-inline const std::vector<std::string> kSiblingFiles = {"Directory.dll", "tagreader.dll", "tagwriter.dll"};
 
 // A fresh install directory holding the sibling plug-ins and the named test
 // plug-ins ("Leaf.dll"), copied from the build.
@@ -27,8 +25,6 @@ class PluginInstall : public testsupport::TempInstallDir {
   // Copies a test plug-in into channels/, under another name when one is given.
   void AddTestPlugin(const std::string& file, const std::string& asName = std::string());
   void RemovePlugin(const std::string& file);
-  std::string Dir() const { return Path().string(); }
-  std::string ChannelFile(const std::string& file) const { return (Path() / "channels" / file).string(); }
   std::string ListFile() const { return (Path() / "channels.lst").string(); }
 };
 

@@ -3,28 +3,35 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 
-#include "ChannelList.h"
-#include "EngineInterface.h"
-#include "EngineInterfaceExt.h"
-#include "Platform.h"
+#include <EngineCore/engine/ChannelList.h>
+#include <EngineCore/engine/EngineInterface.h>
+#include <EngineCore/engine/EngineInterfaceExt.h>
+
 #include "PluginLoadingSupport.h"
 
 namespace pluginloading {
 namespace {
 
-std::string SearchPath() { return platform::GetEnvironmentValue(platform::LibrarySearchPathVariable()).value_or(""); }
+// The process search-path variable and its separator on this platform.
+constexpr const char* kSearchPathVariable = "LD_LIBRARY_PATH";
+constexpr char kSeparator = ':';
+
+std::string SearchPath() {
+  const char* value = std::getenv(kSearchPathVariable);
+  return value ? value : "";
+}
 
 std::string PluginDirectories(const PluginInstall& install) {
-  const char separator = platform::LibrarySearchPathSeparator();
-  return install.Dir() + "/channels" + separator + install.Dir() + "/3rd" + separator;
+  return install.Dir() + "/channels" + kSeparator + install.Dir() + "/3rd" + kSeparator;
 }
 
 TEST(SearchPath, GetsThePluginDirectoriesInFrontOnceAndKeepsThemThere) {
   PluginInstall install({"Leaf.dll"});
   ScopedEnvironment environment;
-  environment.Set(platform::LibrarySearchPathVariable(), "/opt/elsewhere/lib");
+  environment.Set(kSearchPathVariable, "/opt/elsewhere/lib");
   {
     testsupport::StartedEngine first(install.Dir());
     EXPECT_EQ(SearchPath(), PluginDirectories(install) + "/opt/elsewhere/lib");
@@ -40,7 +47,7 @@ TEST(SearchPath, ADirectoryThatOnlyContainsTheInstallNameDoesNotCount) {
   PluginInstall install({"Leaf.dll"});
   ScopedEnvironment environment;
   const std::string lookalike = install.Dir() + "-old/channels";
-  environment.Set(platform::LibrarySearchPathVariable(), lookalike);
+  environment.Set(kSearchPathVariable, lookalike);
   testsupport::StartedEngine engine(install.Dir());
   EXPECT_EQ(SearchPath(), PluginDirectories(install) + lookalike);
   EXPECT_NE(engine->engineInterfaceExt->GetChannelList()->GetItem(testplugin::kLeafType), nullptr);

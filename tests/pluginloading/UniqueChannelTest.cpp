@@ -5,10 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "EngineInterface.h"
-#include "EngineInterfaceExt.h"
+#include <EngineCore/channel/Tvk_Channel.h>
+#include <EngineCore/engine/EngineInterface.h>
+#include <EngineCore/engine/EngineInterfaceExt.h>
+
 #include "PluginLoadingSupport.h"
-#include "Tvk_Channel.h"
 
 namespace pluginloading {
 namespace {

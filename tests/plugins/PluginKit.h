@@ -6,12 +6,12 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "BoundedText.h"
-#include "ChannelType.h"
-#include "ChildLinks.h"
-#include "EngineCoreExport.h"
+#include <EngineCore/channel/ChildLinks.h>
+#include <EngineCore/channel/Tvk_Channel.h>
+#include <EngineCore/engine/PluginExports.h>
+#include <EngineCore/foundation/BoundedText.h>
+
 #include "TestPluginTypes.h"
-#include "Tvk_Channel.h"
 
 namespace testplugin {
 
@@ -24,19 +24,16 @@ inline void Log(const char* event, const char* plugin, const char* detail = "") 
   }
 }
 
+// A type record as a plug-in author makes it, but for the engine version:
+// some test plug-ins claim another one.
 inline ChannelType MakeType(const char* name, GUID type, GUID base, int engineVersion = kEngineVersion,
                             int build = 1) {
-  ChannelType record;
-  CopyText(record.name, name, sizeof(record.name) - 1);
-  record.guid = type;
-  record.baseGuid = base;
-  record.versionInfo[0] = 1;
+  ChannelType record = MakeChannelType(name, type, base, {.major = 1, .build = build});
   record.versionInfo[1] = engineVersion;
-  record.versionInfo[2] = build;
   return record;
 }
 
-inline ChannelType MakeType(const char* name, GUID type) { return MakeType(name, type, type); }
+inline ChannelType MakeType(const char* name, GUID type) { return MakeChannelType(name, type); }
 
 // Logs "construct NAME engine=<the engine its constructor saw>" and, at its
 // one-time initialisation, whether it is in a group and how many links it holds
@@ -98,5 +95,5 @@ class LoggingChannel : public Tvk_Channel {
 #define TEST_PLUGIN_INIT_DLL(plugin, Channel)              \
   VARNEL_PLUGIN_C_API DllInterface* InitDLL() {            \
     testplugin::Log("InitDLL", plugin);                    \
-    return new Channel();                                  \
+    return NewPluginObject<Channel>();                     \
   }

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "Guid.h"
+#include <EngineCore/foundation/Guid.h>
 
 namespace testplugin {
 
@@ -30,6 +30,7 @@ inline constexpr GUID kSharedBase = TestType(9);       // no plug-in offers the 
 inline constexpr GUID kSharedAType = TestType(10);
 inline constexpr GUID kSharedBType = TestType(11);
 inline constexpr GUID kUpdatedType = TestType(12);     // reports versions 1, 54, 2
+inline constexpr GUID kThrowingType = TestType(13);    // its constructor throws out of InitDLL
 inline constexpr GUID kMissingType = TestType(99);     // offered by no plug-in
 
 // Names of the automatically created children.

@@ -32,12 +32,12 @@ TEST_F(FileLoader, AReadOnlyFileReportsBitZero) {
   const fs::path file = dir.Path() / "locked.cgr";
   WriteText(file, "TVKG");
   ASSERT_TRUE(loader->LoadFile(file.c_str()));
-  EXPECT_EQ(loader->GetAttributes() & platform::kFileAttributeReadOnly, 0u);
+  EXPECT_EQ(loader->GetAttributes() & EngineFiles::kReadOnly, 0u);
 
   if (!PermissionsBindThisProcess()) GTEST_SKIP() << kRootSkip;
   fs::permissions(file, fs::perms::owner_read);
   ASSERT_TRUE(loader->LoadFile(file.c_str()));
-  EXPECT_EQ(loader->GetAttributes() & platform::kFileAttributeReadOnly, platform::kFileAttributeReadOnly);
+  EXPECT_EQ(loader->GetAttributes() & EngineFiles::kReadOnly, EngineFiles::kReadOnly);
   loader->SetBuffer(const_cast<char*>("TVKG"), 4, true);
   EXPECT_EQ(loader->GetAttributes(), 0u) << "a buffer has no attributes";
 }

@@ -7,7 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "Platform.h"
+#include <EngineCore/engine/EngineFiles.h>
+
 #include "TestSupport.h"
 
 namespace siblingtest {
@@ -36,7 +37,7 @@ inline bool PermissionsBindThisProcess() {
   const std::string probe = dir.File("probe");
   WriteText(probe, "x");
   std::filesystem::permissions(probe, std::filesystem::perms::owner_read);
-  return (platform::FileAttributes(probe.c_str()) & platform::kFileAttributeReadOnly) != 0;
+  return (EngineFiles::FileAttributes(probe.c_str()) & EngineFiles::kReadOnly) != 0;
 }
 
 constexpr const char* kRootSkip = "running with the right to write every file (root): read-only files cannot be made";

@@ -6,9 +6,10 @@
 #include <filesystem>
 #include <string>
 
-#include "ChannelList.h"
+#include <EngineCore/engine/ChannelList.h>
+#include <EngineCore/group/TvkFile.h>
+
 #include "SiblingPlugins.h"
-#include "TvkFile.h"
 
 namespace siblingtest {
 namespace {
@@ -29,10 +30,12 @@ TEST(SiblingPlugins, TypeRecordsNameTheirOwnTypeForThisEngineVersion) {
   testsupport::StartedEngine engine;
   for (const auto& sibling : kSiblings) {
     SCOPED_TRACE(sibling.file);
-    HINSTANCE library = platform::LoadLibraryFile(PluginPath(sibling.file).c_str());
-    ASSERT_NE(library, nullptr) << platform::LastLibraryErrorText();
-    const ChannelType type = engine->engineInterfaceExt->GetDLLType(library);
-    platform::UnloadLibrary(library);
+    ChannelType type;
+    {
+      testsupport::LoadedLibrary library(PluginPath(sibling.file));
+      ASSERT_NE(library.Handle(), nullptr) << library.Error();
+      type = engine->engineInterfaceExt->GetDLLType(library.Handle());
+    }
     EXPECT_STREQ(type.name, sibling.name);
     EXPECT_EQ(type.guid, sibling.type);
     EXPECT_EQ(type.baseGuid, sibling.type);

@@ -10,10 +10,11 @@
 #include <memory>
 #include <string>
 
-#include "DirectoryChannel.h"
-#include "EngineInterface.h"
-#include "EngineInterfaceExt.h"
-#include "FileChannels.h"
+#include <EngineCore/engine/DirectoryChannel.h>
+#include <EngineCore/engine/EngineInterface.h>
+#include <EngineCore/engine/EngineInterfaceExt.h>
+#include <EngineCore/group/FileChannels.h>
+
 #include "TestSupport.h"
 
 namespace siblingtest {

@@ -2,15 +2,15 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
+#include <dlfcn.h>
+
 #include <cstdlib>
 #include <fstream>
-#include <random>
 #include <sstream>
 
-#include "DllInterface.h"
-#include "EngineInterface.h"
-#include "EngineInterfaceExt.h"
+#include <EngineCore/engine/EngineInterface.h>
+#include <EngineCore/engine/EngineInterfaceExt.h>
+#include <EngineCore/foundation/DllInterface.h>
 
 namespace testsupport {
 
@@ -67,43 +67,22 @@ RecordingMessageBoxes::~RecordingMessageBoxes() { platform::SetMessageBoxHandler
 
 // ---- directories ------------------------------------------------------------------------
 
-TempDir::TempDir() {
-  static std::atomic<unsigned> counter{0};
-  std::random_device random;
-  const auto base = std::filesystem::temp_directory_path();
-  for (;;) {
-    auto candidate = base / ("varnel-test-" + std::to_string(random()) + "-" + std::to_string(counter++));
-    std::error_code error;
-    if (std::filesystem::create_directory(candidate, error)) {
-      path_ = candidate;
-      return;
-    }
-  }
-}
-
-TempDir::~TempDir() {
-  std::error_code error;
-  std::filesystem::remove_all(path_, error);
-}
-
-ScopedSettingsRoot::ScopedSettingsRoot() {
-  const char* old = std::getenv("VARNEL_SETTINGS_DIR");
-  hadPrevious_ = old != nullptr;
-  if (old) previous_ = old;
-  platform::SetEnvironmentValue("VARNEL_SETTINGS_DIR", dir_.Path().c_str());
-}
-
-ScopedSettingsRoot::~ScopedSettingsRoot() {
-  if (hadPrevious_) {
-    platform::SetEnvironmentValue("VARNEL_SETTINGS_DIR", previous_.c_str());
-  } else {
-    platform::SetEnvironmentValue("VARNEL_SETTINGS_DIR", nullptr);
-  }
-}
+const std::vector<std::string> kStartPlugins = {"Directory.dll", "tagreader.dll", "tagwriter.dll"};
 
 TempInstallDir::TempInstallDir() {
   std::filesystem::create_directory(Path() / "channels");
   std::filesystem::create_directory(Path() / "3rd");
+}
+
+void TempInstallDir::AddBuiltPlugins(const std::vector<std::string>& files) {
+  for (const std::string& file : files) AddPlugin(std::filesystem::path(BuildEngineDir()) / "channels" / file);
+}
+
+void TempInstallDir::AddPlugin(const std::filesystem::path& file, const std::string& asName) {
+  std::error_code error;
+  std::filesystem::copy_file(file, Path() / "channels" / (asName.empty() ? file.filename().string() : asName),
+                             std::filesystem::copy_options::overwrite_existing, error);
+  EXPECT_FALSE(error) << "cannot copy " << file << ": " << error.message();
 }
 
 // ---- StartedEngine -------------------------------------------------------------------------
@@ -122,6 +101,35 @@ StartedEngine::~StartedEngine() {
 }
 
 std::string BuildEngineDir() { return VARNEL_TEST_ENGINE_DIR; }
+
+ScopedGlobalEngine::ScopedGlobalEngine(EngineInterface* engine) : previous_(globalEngine) { globalEngine = engine; }
+
+ScopedGlobalEngine::~ScopedGlobalEngine() { globalEngine = previous_; }
+
+ScopedPluginGlobals::ScopedPluginGlobals(EngineInterface* engine, HINSTANCE module)
+    : previousEngine_(globalEngine), previousModule_(globalDllInstance) {
+  globalEngine = engine;
+  globalDllInstance = module;
+}
+
+ScopedPluginGlobals::~ScopedPluginGlobals() {
+  globalEngine = previousEngine_;
+  globalDllInstance = previousModule_;
+}
+
+LoadedLibrary::LoadedLibrary(const std::string& path)
+    : handle_(reinterpret_cast<HINSTANCE>(dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL))) {
+  if (!handle_) {
+    const char* why = dlerror();
+    error_ = why ? why : "unknown";
+  }
+}
+
+LoadedLibrary::~LoadedLibrary() {
+  if (handle_) dlclose(handle_);
+}
+
+void* LoadedLibrary::Symbol(const char* name) const { return handle_ ? dlsym(handle_, name) : nullptr; }
 
 // ---- the tools run as programs ----------------------------------------------------
 

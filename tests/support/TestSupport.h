@@ -8,8 +8,11 @@
 #include <utility>
 #include <vector>
 
-#include "Diagnostics.h"
-#include "Platform.h"
+#include <EngineCore/foundation/Diagnostics.h>
+#include <EngineCore/platform/MessageBoxes.h>
+#include <EngineCore/platform/PlatformTypes.h>
+
+#include "TestBasics.h"
 
 class EngineInterface;
 
@@ -56,37 +59,22 @@ class RecordingMessageBoxes {
   platform::MessageBoxAnswer defaultAnswer_ = platform::MessageBoxAnswer::Ok;
 };
 
-// A fresh directory, removed with everything in it when the object goes.
-class TempDir {
- public:
-  TempDir();
-  ~TempDir();
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  const std::filesystem::path& Path() const { return path_; }
-  std::string File(const std::string& name) const { return (path_ / name).string(); }
+// The sibling plug-ins every engine start uses: the channel list is read,
+// listed and written through them.
+extern const std::vector<std::string> kStartPlugins;
 
- private:
-  std::filesystem::path path_;
-};
-
-// Points the settings store at a temporary root for the object's lifetime.
-class ScopedSettingsRoot {
- public:
-  ScopedSettingsRoot();
-  ~ScopedSettingsRoot();
-  const TempDir& Dir() const { return dir_; }
-
- private:
-  TempDir dir_;
-  std::string previous_;
-  bool hadPrevious_;
-};
-
-// An install directory with empty channels/ and 3rd/ folders.
+// An install directory with channels/ and 3rd/ folders, empty until plug-ins
+// are copied in.
 class TempInstallDir : public TempDir {
  public:
   TempInstallDir();
+  std::string Dir() const { return Path().string(); }
+  std::string ChannelFile(const std::string& file) const { return (Path() / "channels" / file).string(); }
+  // Copies plug-ins of the build's engine directory (BuildEngineDir()).
+  void AddBuiltPlugins(const std::vector<std::string>& files);
+  // Copies a plug-in file, under another name when one is given; a file of
+  // that name is replaced.
+  void AddPlugin(const std::filesystem::path& file, const std::string& asName = std::string());
 };
 
 // An EngineInterface set up the way EngineControl sets one up: install
@@ -111,6 +99,52 @@ class StartedEngine {
 
 // The engine install directory the build produced (channels/ with every plug-in).
 std::string BuildEngineDir();
+
+// Names `engine` in globalEngine, as every channel, group and handle made
+// without an engine of its own picks it up, and puts the previous value back
+// when it goes. A fixture declares it right after its engine.
+class ScopedGlobalEngine {
+ public:
+  explicit ScopedGlobalEngine(EngineInterface* engine);
+  ~ScopedGlobalEngine();
+  ScopedGlobalEngine(const ScopedGlobalEngine&) = delete;
+  ScopedGlobalEngine& operator=(const ScopedGlobalEngine&) = delete;
+
+ private:
+  EngineInterface* previous_;
+};
+
+// Sets the two globals a plug-in's constructor reads, as the engine does while
+// a plug-in builds a channel, and puts the previous values back when it goes:
+// tests that build a plug-in's channel class themselves run it under one.
+class ScopedPluginGlobals {
+ public:
+  ScopedPluginGlobals(EngineInterface* engine, HINSTANCE module);
+  ~ScopedPluginGlobals();
+  ScopedPluginGlobals(const ScopedPluginGlobals&) = delete;
+  ScopedPluginGlobals& operator=(const ScopedPluginGlobals&) = delete;
+
+ private:
+  EngineInterface* previousEngine_;
+  HINSTANCE previousModule_;
+};
+
+// A library loaded by path for one test, unloaded when the object goes.
+class LoadedLibrary {
+ public:
+  explicit LoadedLibrary(const std::string& path);
+  ~LoadedLibrary();
+  LoadedLibrary(const LoadedLibrary&) = delete;
+  LoadedLibrary& operator=(const LoadedLibrary&) = delete;
+  HINSTANCE Handle() const { return handle_; }
+  void* Symbol(const char* name) const;
+  // Why the load failed.
+  const std::string& Error() const { return error_; }
+
+ private:
+  HINSTANCE handle_;
+  std::string error_;
+};
 
 // ---- the tools run as programs ----------------------------------------------------
 

@@ -8,14 +8,15 @@
 #include <string>
 #include <vector>
 
-#include "DllInterface.h"
-#include "EngineInterface.h"
-#include "EngineInterfaceExt.h"
-#include "FileChannels.h"
+#include <EngineCore/engine/EngineInterface.h>
+#include <EngineCore/engine/EngineInterfaceExt.h>
+#include <EngineCore/foundation/DllInterface.h>
+#include <EngineCore/group/FileChannels.h>
+#include <EngineCore/group/TvkFile.h>
+
 #include "ScopedEnvironment.h"
 #include "TestSupport.h"
 #include "TranslationTypes.h"
-#include "TvkFile.h"
 
 namespace translationtest {
 namespace {
@@ -46,10 +47,9 @@ std::string Content() {
 class InstallWithTranslators : public testsupport::TempInstallDir {
  public:
   InstallWithTranslators() {
-    for (const char* file : {"tagreader.dll", "tagwriter.dll", "Directory.dll"})
-      fs::copy_file(fs::path(testsupport::BuildEngineDir()) / "channels" / file, Path() / "channels" / file);
+    AddBuiltPlugins(testsupport::kStartPlugins);
     for (const char* file : {"XorTranslator.dll", "AddTranslator.dll"})
-      fs::copy_file(fs::path(VARNEL_TRANSLATION_PLUGIN_DIR) / file, Path() / "channels" / file);
+      AddPlugin(fs::path(VARNEL_TRANSLATION_PLUGIN_DIR) / file);
   }
 };
 

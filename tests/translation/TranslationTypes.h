@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "Guid.h"
+#include <EngineCore/foundation/Guid.h>
 
 namespace translationtest {
 

@@ -6,9 +6,9 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
-#include "PublicCallInfo.h"
-#include "Tvk_Channel.h"
-#include "Tvk_ChannelGroup.h"
+#include <EngineCore/channel/PublicCallInfo.h>
+#include <EngineCore/channel/Tvk_Channel.h>
+#include <EngineCore/group/Tvk_ChannelGroup.h>
 
 namespace buildtools {
 namespace {

@@ -2,16 +2,17 @@
 
 #include <vector>
 
-#include "BoundedText.h"
-#include "ChannelInternal.h"
-#include "ChannelList.h"
-#include "EngineInterface.h"
-#include "EngineInterfaceExt.h"
+#include <EngineCore/channel/ChannelInternal.h>
+#include <EngineCore/channel/Tvk_Channel.h>
+#include <EngineCore/engine/ChannelList.h>
+#include <EngineCore/engine/EngineInterface.h>
+#include <EngineCore/engine/EngineInterfaceExt.h>
+#include <EngineCore/foundation/BoundedText.h>
+#include <EngineCore/group/Tvk_ChannelGroup.h>
+#include <EngineCore/plugins/Tvo_FloatChannel.h>
+#include <EngineCore/plugins/Tvo_Lua.h>
+
 #include "ToolSupport.h"
-#include "Tvk_Channel.h"
-#include "Tvk_ChannelGroup.h"
-#include "Tvo_FloatChannel.h"
-#include "Tvo_Lua.h"
 
 namespace buildtools {
 namespace {
@@ -27,7 +28,7 @@ class Builder {
 
   // A GUID text, or the name of a type in the engine's channel list.
   GUID ResolveType(const std::string& type, const std::string& place) const {
-    if (auto guid = ParseGuid(type)) return *guid;
+    if (auto guid = toolsupport::ParseGuid(type)) return *guid;
     ChannelList* list = engine_->engineInterfaceExt->GetChannelList();
     const int count = list ? list->GetItemCount() : 0;
     for (int i = 0; i < count; ++i) {
@@ -99,7 +100,7 @@ class Builder {
 
   void AddParameter(const ParameterDescription& p, Tvk_ChannelGroup* group, std::size_t index) const {
     const std::string place = "parameters[" + std::to_string(index) + "]";
-    auto guid = ParseGuid(p.type);
+    auto guid = toolsupport::ParseGuid(p.type);
     if (!guid) Fail(place, "\"type\" must be a GUID text, got \"" + p.type + "\"");
     ParameterInterfaceInfo info{};
     CopyText(info.name, p.name.c_str(), kParameterNameMaxChars);

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "Description.h"
+#include "EngineDirectory.h"
 #include "GroupBuilder.h"
 #include "ToolSupport.h"
 
@@ -42,7 +43,7 @@ bool ParseArguments(int argc, char** argv, Arguments& args) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (buildtools::AsksForHelp(argc, argv)) {
+  if (toolsupport::AsksForHelp(argc, argv)) {
     std::fputs(kUsage, stdout);
     return 0;
   }
@@ -54,8 +55,8 @@ int main(int argc, char** argv) {
   try {
     // The description is checked in full before the engine starts.
     const buildtools::GroupDescription description = buildtools::LoadDescription(args.description);
-    const std::string installDir = args.installDir.empty() ? buildtools::EngineDirectory() : args.installDir;
-    buildtools::ToolEngine engine(installDir, "Software\\Varnel\\Build");
+    const std::string installDir = args.installDir.empty() ? toolsupport::EngineDirectory() : args.installDir;
+    toolsupport::ToolEngine engine(installDir, "Software\\Varnel\\Build");
     if (!engine.Get()) {
       std::fprintf(stderr, "varnel-build: the engine did not start from %s\n", installDir.c_str());
       return 1;

@@ -5,12 +5,13 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 
-#include "EngineCore.h"
-#include "Tvo_FloatChannel.h"
-#include "Tvo_Lua.h"
+#include <EngineCore/EngineCore.h>
+#include <EngineCore/plugins/Tvo_FloatChannel.h>
+#include <EngineCore/plugins/Tvo_Lua.h>
+
+#include "EngineDirectory.h"
 
 namespace {
 
@@ -80,22 +81,11 @@ std::string Bar(float value) {
   return bar;
 }
 
-std::string EngineDirectory(const char* argv0) {
-  if (const char* dir = std::getenv("VARNEL_ENGINE_DIR")) return dir;
-  std::error_code error;
-  auto exe = std::filesystem::canonical("/proc/self/exe", error);
-  if (!error) {
-    auto installed = exe.parent_path() / VARNEL_INSTALLED_ENGINE_DIR_REL;
-    if (std::filesystem::is_directory(installed / "channels")) return std::filesystem::weakly_canonical(installed).string();
-  }
-  return VARNEL_BUILD_ENGINE_DIR;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
   const int frames = argc > 1 ? std::atoi(argv[1]) : 100;
-  const std::string engineDir = EngineDirectory(argv[0]);
+  const std::string engineDir = toolsupport::EngineDirectory();
   std::printf("Varnel demo host: engine version %d, install directory %s\n", GetEngineVersion(), engineDir.c_str());
 
   EngineControl* control = GetEngineControlInstance();

@@ -3,8 +3,8 @@
 #include <cstddef>
 #include <cstring>
 
-#include "Tvo_FloatChannel.h"
-#include "Tvo_Lua.h"
+#include <EngineCore/plugins/Tvo_FloatChannel.h>
+#include <EngineCore/plugins/Tvo_Lua.h>
 
 namespace inspect {
 namespace {

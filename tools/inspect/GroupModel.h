@@ -6,7 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "Guid.h"
+#include <EngineCore/foundation/Guid.h>
+
 #include "TagStream.h"
 
 namespace inspect {

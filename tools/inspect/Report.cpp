@@ -1,8 +1,8 @@
 #include "Report.h"
 
 #include <iomanip>
-#include <set>
 #include <nlohmann/json.hpp>
+#include <set>
 
 namespace inspect {
 namespace {

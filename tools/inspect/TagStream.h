@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "Guid.h"
+#include <EngineCore/foundation/Guid.h>
 
 namespace inspect {
 

@@ -3,7 +3,8 @@
 #include <cstring>
 #include <filesystem>
 
-#include "ChannelType.h"
+#include <EngineCore/foundation/ChannelType.h>
+
 #include "TagStream.h"
 
 namespace inspect {

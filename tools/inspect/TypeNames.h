@@ -3,7 +3,7 @@
 #include <map>
 #include <string>
 
-#include "Guid.h"
+#include <EngineCore/foundation/Guid.h>
 
 namespace inspect {
 

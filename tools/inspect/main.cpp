@@ -111,7 +111,7 @@ int main(int argc, char** argv) {
 
   // Without type names the channels are still listed by their GUIDs.
   inspect::TypeNames types;
-  const std::string installDir = options.installDir.empty() ? viewer::DefaultEngineDirectory() : options.installDir;
+  const std::string installDir = options.installDir.empty() ? toolsupport::DefaultEngineDirectory() : options.installDir;
   if (!types.Load(installDir, error)) std::fprintf(stderr, "varnel-inspect: no channel type names: %s\n", error.c_str());
 
   switch (options.format) {

@@ -20,7 +20,7 @@ std::int32_t ParseInt(const std::string& text, const std::string& what) {
 }
 
 GUID ParseGuidArgument(const std::string& text, const std::string& option) {
-  auto guid = ParseGuid(text);
+  auto guid = toolsupport::ParseGuid(text);
   if (!guid) throw UsageError(option + ": \"" + text + "\" is not a GUID (expected XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX)");
   return *guid;
 }

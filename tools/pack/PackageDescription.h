@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "Guid.h"
+#include <EngineCore/foundation/Guid.h>
 
 class EngineInterface;
 

@@ -4,8 +4,9 @@
 #include <iterator>
 #include <vector>
 
+#include <EngineCore/group/TvkFile.h>
+
 #include "PackageDescription.h"
-#include "TvkFile.h"
 
 namespace buildtools {
 namespace fs = std::filesystem;

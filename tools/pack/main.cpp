@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "EngineDirectory.h"
 #include "PackageDescription.h"
 #include "ToolSupport.h"
 
@@ -31,7 +32,7 @@ constexpr const char* kOptions =
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (buildtools::AsksForHelp(argc, argv)) {
+  if (toolsupport::AsksForHelp(argc, argv)) {
     std::printf("%s%s", kUsage, kOptions);
     return 0;
   }
@@ -42,8 +43,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "varnel-pack: %s\n%s", error.what(), kUsage);
     return 2;
   }
-  const std::string installDir = package.installDir.empty() ? buildtools::EngineDirectory() : package.installDir;
-  buildtools::ToolEngine engine(installDir, "Software\\Varnel\\Pack");
+  const std::string installDir = package.installDir.empty() ? toolsupport::EngineDirectory() : package.installDir;
+  toolsupport::ToolEngine engine(installDir, "Software\\Varnel\\Pack");
   if (!engine.Get()) {
     std::fprintf(stderr, "varnel-pack: the engine did not start from %s\n", installDir.c_str());
     return 1;

@@ -4,11 +4,11 @@
 #include <cstdio>
 #include <vector>
 
-#include "ChannelInternal.h"
-#include "EngineInterface.h"
-#include "EngineInterfaceExt.h"
-#include "Tvk_Channel.h"
-#include "Tvk_ChannelGroup.h"
+#include <EngineCore/channel/ChannelInternal.h>
+#include <EngineCore/channel/Tvk_Channel.h>
+#include <EngineCore/engine/EngineInterface.h>
+#include <EngineCore/engine/EngineInterfaceExt.h>
+#include <EngineCore/group/Tvk_ChannelGroup.h>
 
 namespace viewer {
 namespace {

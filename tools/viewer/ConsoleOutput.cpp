@@ -2,9 +2,9 @@
 
 #include <cstdio>
 
-#include "EngineInterface.h"
-#include "EngineInterfaceExt.h"
-#include "Platform.h"
+#include <EngineCore/engine/EngineInterface.h>
+#include <EngineCore/engine/EngineInterfaceExt.h>
+#include <EngineCore/platform/MessageBoxes.h>
 
 namespace viewer {
 

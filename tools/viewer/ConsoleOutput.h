@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "Diagnostics.h"
+#include <EngineCore/foundation/Diagnostics.h>
 
 class EngineInterface;
 

@@ -2,10 +2,10 @@
 
 #include <cctype>
 
-#include "EngineInterface.h"
-#include "Tvk_Channel.h"
-#include "Tvk_ChannelGroup.h"
-#include "Tvo_FloatChannel.h"
+#include <EngineCore/channel/Tvk_Channel.h>
+#include <EngineCore/engine/EngineInterface.h>
+#include <EngineCore/group/Tvk_ChannelGroup.h>
+#include <EngineCore/plugins/Tvo_FloatChannel.h>
 
 namespace viewer {
 namespace {

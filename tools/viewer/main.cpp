@@ -7,17 +7,18 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <thread>
 
 #include "CallTracker.h"
 
+#include <EngineCore/engine/EngineControl.h>
+#include <EngineCore/engine/EngineInterface.h>
+#include <EngineCore/engine/EngineInterfaceExt.h>
+#include <EngineCore/group/Tvk_ChannelGroup.h>
+
 #include "ConsoleOutput.h"
-#include "EngineControl.h"
 #include "EngineDirectory.h"
-#include "EngineInterface.h"
-#include "EngineInterfaceExt.h"
 #include "Options.h"
-#include "Platform.h"
-#include "Tvk_ChannelGroup.h"
 #include "ValueWatch.h"
 
 namespace {
@@ -83,7 +84,7 @@ void RunFrames(EngineControl* control, const RunPlan& plan, viewer::ValueWatch& 
     if (!watch.Empty() && (frame - 1) % every == 0) watch.Report(engine, frame, elapsed());
     if (plan.frameSeconds > 0) {
       const double wait = frame * plan.frameSeconds - elapsed();
-      if (wait > 0) platform::SleepMilliseconds(static_cast<std::uint32_t>(wait * 1000));
+      if (wait > 0) std::this_thread::sleep_for(std::chrono::duration<double>(wait));
     }
   }
 }
@@ -96,7 +97,7 @@ int Run(const viewer::Options& options) {
   }
   if (!options.plotFile.empty()) watch.KeepHistory();
   const bool groupFile = IsGroupFile(options.project);
-  const std::string installDir = options.installDir.empty() ? viewer::DefaultEngineDirectory() : options.installDir;
+  const std::string installDir = options.installDir.empty() ? toolsupport::DefaultEngineDirectory() : options.installDir;
 
   viewer::InstallConsoleMessageBoxes();
   EngineControl* control = GetEngineControlInstance();

@@ -3,7 +3,7 @@
 // Channels emit through the engine they were created with; a channel built
 // without an engine stays silent rather than dereferencing nothing.
 
-#include "EngineInterface.h"
+#include "engine/EngineInterface.h"
 
 namespace channel_messages {
 

@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "Guid.h"
+#include "foundation/Guid.h"
 
 namespace little_endian {
 

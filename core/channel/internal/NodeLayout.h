@@ -5,8 +5,8 @@
 // node; nodeOffset is the node's index and targetIndex its place in the run (on
 // a multi-link position node: the run length).
 
-#include "ChildLinks.h"
-#include "Tvk_List.h"
+#include "channel/ChildLinks.h"
+#include "foundation/Tvk_List.h"
 
 class Tvk_Channel;
 

@@ -3,8 +3,8 @@
 // The channel's side of pool membership, shared by the destructor and the
 // pool operations.
 
-#include "ChannelPools.h"
-#include "Tvk_List.h"
+#include "channel/ChannelPools.h"
+#include "foundation/Tvk_List.h"
 
 class EngineInterface;
 class Tvk_Channel;

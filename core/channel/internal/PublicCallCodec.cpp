@@ -1,8 +1,8 @@
-#include "internal/PublicCallCodec.h"
+#include "PublicCallCodec.h"
 
 #include <cstring>
 
-#include "internal/LittleEndian.h"
+#include "LittleEndian.h"
 
 namespace public_call_codec {
 

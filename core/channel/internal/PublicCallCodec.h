@@ -6,7 +6,7 @@
 
 #include <cstddef>
 
-#include "PublicCallInfo.h"
+#include "channel/PublicCallInfo.h"
 
 namespace public_call_codec {
 

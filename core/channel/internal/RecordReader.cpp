@@ -1,8 +1,8 @@
-#include "internal/RecordReader.h"
+#include "RecordReader.h"
 
-#include "EngineInterface.h"
-#include "TvkFile.h"
-#include "internal/LittleEndian.h"
+#include "LittleEndian.h"
+#include "engine/EngineInterface.h"
+#include "group/TvkFile.h"
 
 namespace channel_record {
 

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <string>
 
-#include "Guid.h"
+#include "foundation/Guid.h"
 
 class EngineInterface;
 class TvkFileLoader;

@@ -3,11 +3,11 @@
 // The state of one running engine. Not exported: channels and hosts reach it
 // through EngineInterface and EngineInterfaceExt only.
 
-#include "ChannelType.h"
-#include "Guid.h"
-#include "PlatformTypes.h"
-#include "Tvk_List.h"
-#include "WindowMessage.h"
+#include "engine/WindowMessage.h"
+#include "foundation/ChannelType.h"
+#include "foundation/Guid.h"
+#include "foundation/Tvk_List.h"
+#include "platform/PlatformTypes.h"
 
 class ChannelList;
 class DllInterface;

@@ -3,8 +3,8 @@
 // Helpers shared by the group's source files; nobody outside the group uses
 // them.
 
-#include "Tvk_Channel.h"
-#include "Tvk_List.h"
+#include "channel/Tvk_Channel.h"
+#include "foundation/Tvk_List.h"
 
 namespace group_internal {
 

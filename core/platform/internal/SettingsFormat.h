@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "Platform.h"
+#include "platform/Platform.h"
 
 namespace platform::internal {
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Tvk_Channel.h"
-#include "Tvo_FloatChannel.h"
-#include "Tvo_TextChannel.h"
+#include <EngineCore/channel/Tvk_Channel.h>
+#include <EngineCore/plugins/Tvo_FloatChannel.h>
+#include <EngineCore/plugins/Tvo_TextChannel.h>
 
 namespace lua_channel {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Guid.h"
+#include <EngineCore/foundation/Guid.h>
 
 // The outside channel types the Lua channel creates or asks the engine for.
 inline constexpr GUID kFrameTimeType{0xC4A19E27, 0x6B3D, 0x4F08, {0xA5, 0xE2, 0x91, 0xD0, 0x7B, 0x3C, 0x6F, 0x84}};

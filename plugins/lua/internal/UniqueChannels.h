@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Tvk_Channel.h"
+#include <EngineCore/channel/Tvk_Channel.h>
 
 // The two engine-wide channels the script libraries work with. Their own
 // plug-ins define the full classes; the Lua channel needs only what it calls.

@@ -1,8 +1,9 @@
 #include "Tvo_DirectoryListing.h"
 
-#include "BoundedText.h"
-#include "Platform.h"
-#include "SiblingType.h"
+#include <EngineCore/engine/EngineFiles.h>
+#include <EngineCore/foundation/BoundedText.h>
+
+#include <EngineCore/engine/PluginExports.h>
 
 namespace {
 
@@ -27,7 +28,7 @@ std::string ExtensionOf(const std::string& name) {
 }  // namespace
 
 ChannelType* Tvo_DirectoryListing::TypeRecord() {
-  static ChannelType record = MakeSiblingType("Directory", kDirectoryType);
+  static ChannelType record = MakeChannelType("Directory", kDirectoryType);
   return &record;
 }
 
@@ -41,7 +42,7 @@ void Tvo_DirectoryListing::SetExtensionFilter(const char* extension) {
 void Tvo_DirectoryListing::SetSearchPattern(const char* pattern) {
   allFiles_.clear();
   if (pattern != nullptr && pattern[0] != '\0') {
-    allFiles_ = platform::ListPlainFiles(DirectoryOfPattern(pattern).c_str());
+    allFiles_ = EngineFiles::ListPlainFiles(DirectoryOfPattern(pattern).c_str());
   }
   ApplyFilter();
 }

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "DirectoryChannel.h"
+#include <EngineCore/engine/DirectoryChannel.h>
 
 // The directory listing channel: the plain files of one directory whose
 // extension matches a filter, ignoring case, in name order.

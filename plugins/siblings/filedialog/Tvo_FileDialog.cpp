@@ -1,21 +1,21 @@
 #include "Tvo_FileDialog.h"
 
+#include <cstdlib>
 #include <cstring>
-#include <optional>
 #include <string>
 
-#include "BoundedText.h"
-#include "EngineInterface.h"
-#include "EngineInterfaceExt.h"
-#include "Platform.h"
-#include "SiblingType.h"
+#include <EngineCore/engine/EngineInterface.h>
+#include <EngineCore/engine/EngineInterfaceExt.h>
+#include <EngineCore/foundation/BoundedText.h>
+
+#include <EngineCore/engine/PluginExports.h>
 
 namespace {
 constexpr int kPathMaxChars = kFileDialogPathSize - 1;
 }
 
 ChannelType* Tvo_FileDialog::TypeRecord() {
-  static ChannelType record = MakeSiblingType("File Dialog", kFileDialogType);
+  static ChannelType record = MakeChannelType("File Dialog", kFileDialogType);
   return &record;
 }
 
@@ -26,8 +26,8 @@ ChannelType Tvo_FileDialog::GetChannelType() { return *TypeRecord(); }
 bool Tvo_FileDialog::OpenFileDialog(const char*, const char*, char* path) {
   if (!path) return false;
   path[0] = '\0';
-  const std::optional<std::string> chosen = platform::GetEnvironmentValue(kOpenFileVariable);
-  if (chosen && !chosen->empty()) return TakePath(*chosen, path);
+  const char* chosen = std::getenv(kOpenFileVariable);
+  if (chosen && chosen[0]) return TakePath(chosen, path);
   return FromSettings(path);
 }
 

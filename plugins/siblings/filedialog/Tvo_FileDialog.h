@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "FileDialogChannel.h"
+#include <EngineCore/engine/FileDialogChannel.h>
 
 // The environment variable that answers the dialog before anything else.
 inline constexpr const char* kOpenFileVariable = "VARNEL_OPEN_FILE";

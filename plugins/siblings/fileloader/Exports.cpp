@@ -1,16 +1,7 @@
 // What the engine looks up in "tagreader.dll".
 
-#include <new>
+#include <EngineCore/engine/PluginExports.h>
 
-#include "EngineCoreExport.h"
 #include "Tvo_TagReader.h"
 
-VARNEL_PLUGIN_C_API ChannelType* GetType() { return Tvo_TagReader::TypeRecord(); }
-
-VARNEL_PLUGIN_C_API DllInterface* InitDLL() {
-  try {
-    return new Tvo_TagReader();
-  } catch (const std::bad_alloc&) {
-    return nullptr;
-  }
-}
+VARNEL_EXPORT_CHANNEL_TYPE(Tvo_TagReader, *Tvo_TagReader::TypeRecord())

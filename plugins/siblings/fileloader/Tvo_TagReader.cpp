@@ -4,11 +4,13 @@
 #include <utility>
 #include <vector>
 
+#include <EngineCore/engine/EngineFiles.h>
+#include <EngineCore/engine/EngineInterface.h>
+
+#include <EngineCore/engine/PluginExports.h>
+
 #include "Crc32.h"
-#include "EngineInterface.h"
 #include "HttpDownload.h"
-#include "Platform.h"
-#include "SiblingType.h"
 
 namespace {
 
@@ -19,7 +21,7 @@ constexpr std::size_t kMaxDownloadSize = std::size_t{256} * 1024 * 1024;
 }  // namespace
 
 ChannelType* Tvo_TagReader::TypeRecord() {
-  static ChannelType record = MakeSiblingType("File Loader", kFileLoaderType);
+  static ChannelType record = MakeChannelType("File Loader", kFileLoaderType);
   return &record;
 }
 
@@ -38,9 +40,9 @@ bool Tvo_TagReader::LoadFile(const char* path) {
   std::vector<char> bytes;
   // A download has no file attributes: nothing on this machine is read-only.
   if (IsInternetAddress(path)) return DownloadWhole(path, bytes, kMaxDownloadSize) && reader_.Take(std::move(bytes));
-  if (!platform::ReadWholeFile(path, bytes, TagStreamReader::kMaxSize)) return false;
+  if (!EngineFiles::ReadWholeFile(path, bytes, TagStreamReader::kMaxSize)) return false;
   if (!reader_.Take(std::move(bytes))) return false;
-  attributes_ = platform::FileAttributes(path);
+  attributes_ = EngineFiles::FileAttributes(path);
   return true;
 }
 

@@ -3,7 +3,8 @@
 #include <cstdint>
 #include <string>
 
-#include "FileChannels.h"
+#include <EngineCore/group/FileChannels.h>
+
 #include "TagStreamReader.h"
 
 // The file loader channel: reads a whole local file or a given buffer and

@@ -1,16 +1,7 @@
 // What the engine looks up in "tagwriter.dll".
 
-#include <new>
+#include <EngineCore/engine/PluginExports.h>
 
-#include "EngineCoreExport.h"
 #include "Tvo_TagWriter.h"
 
-VARNEL_PLUGIN_C_API ChannelType* GetType() { return Tvo_TagWriter::TypeRecord(); }
-
-VARNEL_PLUGIN_C_API DllInterface* InitDLL() {
-  try {
-    return new Tvo_TagWriter();
-  } catch (const std::bad_alloc&) {
-    return nullptr;
-  }
-}
+VARNEL_EXPORT_CHANNEL_TYPE(Tvo_TagWriter, *Tvo_TagWriter::TypeRecord())

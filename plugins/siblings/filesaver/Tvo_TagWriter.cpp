@@ -1,9 +1,9 @@
 #include "Tvo_TagWriter.h"
 
-#include "SiblingType.h"
+#include <EngineCore/engine/PluginExports.h>
 
 ChannelType* Tvo_TagWriter::TypeRecord() {
-  static ChannelType record = MakeSiblingType("File Saver", kFileSaverType);
+  static ChannelType record = MakeChannelType("File Saver", kFileSaverType);
   return &record;
 }
 

@@ -2,7 +2,8 @@
 
 #include <cstdint>
 
-#include "FileChannels.h"
+#include <EngineCore/group/FileChannels.h>
+
 #include "TagStreamWriter.h"
 
 // The file saver channel: writes tags, block sizes and data in call order, to

@@ -1,16 +1,7 @@
 // What the engine looks up in "frametime.dll".
 
-#include <new>
+#include <EngineCore/engine/PluginExports.h>
 
-#include "EngineCoreExport.h"
 #include "Tvo_FrameTime.h"
 
-VARNEL_PLUGIN_C_API ChannelType* GetType() { return Tvo_FrameTime::TypeRecord(); }
-
-VARNEL_PLUGIN_C_API DllInterface* InitDLL() {
-  try {
-    return new Tvo_FrameTime();
-  } catch (const std::bad_alloc&) {
-    return nullptr;
-  }
-}
+VARNEL_EXPORT_CHANNEL_TYPE(Tvo_FrameTime, *Tvo_FrameTime::TypeRecord())

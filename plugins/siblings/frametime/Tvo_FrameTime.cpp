@@ -1,19 +1,28 @@
 #include "Tvo_FrameTime.h"
 
-#include "EngineInterface.h"
-#include "Platform.h"
-#include "SiblingType.h"
+#include <chrono>
+#include <cstdint>
+
+#include <EngineCore/engine/EngineInterface.h>
+
+#include <EngineCore/engine/PluginExports.h>
 
 namespace {
 
 constexpr int kFrameEvent = 0;
 constexpr float kMillisecondsPerUnit = 40.0f;  // 1/25 second
 
+// Milliseconds of the steady clock, wrapping at 32 bits like the engine's tick count.
+std::uint32_t TickCount() {
+  const auto since = std::chrono::steady_clock::now().time_since_epoch();
+  return static_cast<std::uint32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(since).count());
+}
+
 }  // namespace
 
 ChannelType* Tvo_FrameTime::TypeRecord() {
   static ChannelType record = [] {
-    ChannelType type = MakeSiblingType("Frame Time", kFrameTimeType);
+    ChannelType type = MakeChannelType("Frame Time", kFrameTimeType);
     type.baseGuid = kValueChannelType;  // read like any other value channel
     return type;
   }();
@@ -34,7 +43,7 @@ void Tvo_FrameTime::OneTimeInitialize() {
 // across the wrap.
 void Tvo_FrameTime::DoEvent(int event, unsigned long) {
   if (event != kFrameEvent) return;
-  const std::uint32_t now = platform::GetTickCount();
+  const std::uint32_t now = TickCount();
   if (measured_) SetFloat(static_cast<float>(now - lastTick_) / kMillisecondsPerUnit);
   lastTick_ = now;
   measured_ = true;

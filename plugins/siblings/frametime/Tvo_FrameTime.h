@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-#include "Guid.h"
-#include "Tvo_FloatChannel.h"
+#include <EngineCore/foundation/Guid.h>
+#include <EngineCore/plugins/Tvo_FloatChannel.h>
 
 inline constexpr GUID kFrameTimeType{0xC4A19E27, 0x6B3D, 0x4F08, {0xA5, 0xE2, 0x91, 0xD0, 0x7B, 0x3C, 0x6F, 0x84}};
 

@@ -1,9 +1,11 @@
 #include "TagStreamWriter.h"
 
 #include <cstring>
+#include <filesystem>
 #include <new>
 
-#include "Platform.h"
+#include <EngineCore/engine/EngineFiles.h>
+
 #include "internal/TagBytes.h"
 
 using tagstream::internal::kSizeFieldSize;
@@ -21,17 +23,27 @@ std::string DirectoryOf(const std::string& nativePath) {
   return nativePath.substr(0, slash);
 }
 
-bool Writable(const char* path) { return (platform::FileAttributes(path) & platform::kFileAttributeReadOnly) == 0; }
+bool Writable(const char* path) { return (EngineFiles::FileAttributes(path) & EngineFiles::kReadOnly) == 0; }
+
+bool IsDirectory(const std::string& path) {
+  std::error_code error;
+  return std::filesystem::is_directory(path, error);
+}
+
+bool IsPlainFile(const std::string& path) {
+  std::error_code error;
+  return std::filesystem::is_regular_file(path, error);
+}
 
 // Whether a new file of that name can be created beside which the temporary
 // file of the save goes, and an existing one may be replaced.
 bool CanCreateFile(const char* path) {
-  const std::string native = platform::NativePath(path);
+  const std::string native = EngineFiles::NativePath(path);
   if (native.empty() || native.back() == '/') return false;
-  if (platform::DirectoryExists(native.c_str())) return false;
+  if (IsDirectory(native)) return false;
   const std::string directory = DirectoryOf(native);
-  if (!platform::DirectoryExists(directory.c_str()) || !Writable(directory.c_str())) return false;
-  return !platform::FileExists(native.c_str()) || Writable(native.c_str());
+  if (!IsDirectory(directory) || !Writable(directory.c_str())) return false;
+  return !IsPlainFile(native) || Writable(native.c_str());
 }
 
 }  // namespace
@@ -58,7 +70,7 @@ bool TagStreamWriter::OpenFile(const char* path) {
 
 bool TagStreamWriter::CloseFile() {
   if (mode_ != Mode::kFile) return false;
-  const bool written = !failed_ && platform::WriteFileAtomically(path_.c_str(), bytes_.data(), bytes_.size());
+  const bool written = !failed_ && EngineFiles::WriteFileAtomically(path_.c_str(), bytes_.data(), bytes_.size());
   Start(Mode::kClosed);
   return written;
 }

@@ -4,12 +4,13 @@
 #include <new>
 #include <vector>
 
-#include "EngineInterface.h"
-#include "SiblingType.h"
-#include "TvkFile.h"
+#include <EngineCore/engine/EngineInterface.h>
+#include <EngineCore/group/TvkFile.h>
+
+#include <EngineCore/engine/PluginExports.h>
 
 ChannelType* Tvo_Text::TypeRecord() {
-  static ChannelType record = MakeSiblingType("Text", kTextChannelType);
+  static ChannelType record = MakeChannelType("Text", kTextChannelType);
   return &record;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "Tvk_String.h"
+#include <EngineCore/foundation/Tvk_String.h>
+
 #include "Tvo_TextChannel.h"
 
 // The text channel: holds one text and keeps it in its channel record.

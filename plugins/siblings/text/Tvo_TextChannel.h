@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Guid.h"
-#include "Tvk_Channel.h"
+#include <EngineCore/channel/Tvk_Channel.h>
+#include <EngineCore/foundation/Guid.h>
 
 // The text channel type. Channels whose type record names it as their base
 // are text channels: other channels read and write their text through the two

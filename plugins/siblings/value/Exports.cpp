@@ -1,20 +1,7 @@
 // What the engine looks up in "value.dll".
 
-#include <new>
+#include <EngineCore/engine/PluginExports.h>
 
-#include "EngineCoreExport.h"
-#include "SiblingType.h"
 #include "Tvo_FloatChannel.h"
 
-VARNEL_PLUGIN_C_API ChannelType* GetType() {
-  static ChannelType record = MakeSiblingType("Value", kValueChannelType);
-  return &record;
-}
-
-VARNEL_PLUGIN_C_API DllInterface* InitDLL() {
-  try {
-    return new Tvo_FloatChannel();
-  } catch (const std::bad_alloc&) {
-    return nullptr;
-  }
-}
+VARNEL_EXPORT_CHANNEL_TYPE(Tvo_FloatChannel, MakeChannelType("Value", kValueChannelType))

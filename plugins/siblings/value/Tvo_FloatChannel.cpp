@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <cstring>
 
-#include "EngineInterface.h"
-#include "TvkFile.h"
+#include <EngineCore/engine/EngineInterface.h>
+#include <EngineCore/group/TvkFile.h>
 
 namespace {
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "EngineCoreExport.h"
-#include "Guid.h"
-#include "Tvk_Channel.h"
+#include <EngineCore/channel/Tvk_Channel.h>
+#include <EngineCore/foundation/Guid.h>
+#include <EngineCore/platform/EngineCoreExport.h>
 
 // The value channel type. Channels whose type record names it as their base
 // are value channels: other channels read and write them through the value

@@ -3,32 +3,23 @@
 
 #include <cstring>
 
-#include "BoundedText.h"
-#include "ChannelType.h"
-#include "ChildLinks.h"
-#include "EngineCoreExport.h"
+#include <EngineCore/channel/ChildLinks.h>
+#include <EngineCore/channel/Tvk_Channel.h>
+#include <EngineCore/engine/PluginExports.h>
+#include <EngineCore/group/TvkFile.h>
+
 #include "GroupFileTypes.h"
-#include "TvkFile.h"
-#include "Tvk_Channel.h"
 
 namespace {
 
 enum Kind { kLinker = 1, kChatty = 2, kAlternate = 3 };
 
-ChannelType MakeType(const char* name, GUID type) {
-  ChannelType record;
-  CopyText(record.name, name, sizeof(record.name) - 1);
-  record.guid = type;
-  record.baseGuid = type;
-  return record;
-}
-
 #if GROUPFILE_KIND == 1
-ChannelType typeRecord = MakeType("Group file linker", groupfiletest::kLinkerType);
+const ChannelType kTypeRecord = MakeChannelType("Group file linker", groupfiletest::kLinkerType);
 #elif GROUPFILE_KIND == 2
-ChannelType typeRecord = MakeType("Group file chatty", groupfiletest::kChattyType);
+const ChannelType kTypeRecord = MakeChannelType("Group file chatty", groupfiletest::kChattyType);
 #else
-ChannelType typeRecord = MakeType("Group file alternate", groupfiletest::kAlternateType);
+const ChannelType kTypeRecord = MakeChannelType("Group file alternate", groupfiletest::kAlternateType);
 #endif
 
 class GroupFileChannel : public Tvk_Channel {
@@ -58,6 +49,4 @@ class GroupFileChannel : public Tvk_Channel {
 
 }  // namespace
 
-VARNEL_PLUGIN_C_API ChannelType* GetType() { return &typeRecord; }
-
-VARNEL_PLUGIN_C_API DllInterface* InitDLL() { return new GroupFileChannel(); }
+VARNEL_EXPORT_CHANNEL_TYPE(GroupFileChannel, kTypeRecord)

@@ -39,18 +39,6 @@ class OutsideChannel : public Tvk_Channel {
   int frames_ = 0;
 };
 
-ChannelType MakeRecord() {
-  ChannelType record;
-  CopyText(record.name, "Outside Channel", sizeof(record.name) - 1);
-  record.guid = kOutsideType;
-  record.baseGuid = kOutsideType;
-  return record;
-}
-
-ChannelType record = MakeRecord();
-
 }  // namespace
 
-VARNEL_PLUGIN_C_API ChannelType* GetType() { return &record; }
-
-VARNEL_PLUGIN_C_API DllInterface* InitDLL() { return new OutsideChannel(); }
+VARNEL_EXPORT_CHANNEL_TYPE(OutsideChannel, MakeChannelType("Outside Channel", kOutsideType))

@@ -6,12 +6,11 @@
 #include <string_view>
 #include <vector>
 
-#include "BoundedText.h"
-#include "ChannelType.h"
-#include "EngineCoreExport.h"
-#include "TranslationChannel.h"
+#include <EngineCore/engine/PluginExports.h>
+#include <EngineCore/engine/TranslationChannel.h>
+#include <EngineCore/group/TvkFile.h>
+
 #include "TranslationTypes.h"
-#include "TvkFile.h"
 
 namespace {
 
@@ -43,18 +42,7 @@ class ByteTranslator : public Tvo_TranslationChannel {
   }
 };
 
-ChannelType MakeRecord() {
-  ChannelType record;
-  CopyText(record.name, TRANSLATOR_NAME " translation", sizeof(record.name) - 1);
-  record.guid = kIsXor ? translationtest::kXorType : translationtest::kAddType;
-  record.baseGuid = record.guid;
-  return record;
-}
-
-ChannelType typeRecord = MakeRecord();
-
 }  // namespace
 
-VARNEL_PLUGIN_C_API ChannelType* GetType() { return &typeRecord; }
-
-VARNEL_PLUGIN_C_API DllInterface* InitDLL() { return new ByteTranslator(); }
+VARNEL_EXPORT_CHANNEL_TYPE(ByteTranslator, MakeChannelType(TRANSLATOR_NAME " translation",
+                                                           kIsXor ? translationtest::kXorType : translationtest::kAddType))

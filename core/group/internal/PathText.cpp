@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "BoundedText.h"
+#include "foundation/BoundedText.h"
 
 namespace path_text {
 

@@ -1,4 +1,4 @@
-// New identifiers: 122 random bits in the version-4 layout.
+// Random bytes from the kernel, for identifiers and unique file names.
 
 #include <fcntl.h>
 #include <sys/random.h>
@@ -7,7 +7,6 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
-#include <cstring>
 #include <random>
 
 #include "Platform.h"
@@ -56,16 +55,9 @@ void FillFromClock(unsigned char* bytes, std::size_t size) {
 
 }  // namespace
 
-GUID CreateGuid() {
-  unsigned char bytes[sizeof(GUID)];
-  if (!FillFromKernel(bytes, sizeof bytes) && !FillFromDevice(bytes, sizeof bytes)) {
-    FillFromClock(bytes, sizeof bytes);
-  }
-  GUID guid;
-  std::memcpy(&guid, bytes, sizeof guid);
-  guid.Data3 = static_cast<std::uint16_t>((guid.Data3 & 0x0FFF) | 0x4000);        // version 4
-  guid.Data4[0] = static_cast<std::uint8_t>((guid.Data4[0] & 0x3F) | 0x80);        // RFC 4122 variant
-  return guid;
+void FillRandomBytes(void* bytes, std::size_t size) {
+  auto* out = static_cast<unsigned char*>(bytes);
+  if (!FillFromKernel(out, size) && !FillFromDevice(out, size)) FillFromClock(out, size);
 }
 
 }  // namespace platform

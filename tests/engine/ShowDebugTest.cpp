@@ -3,9 +3,11 @@
 #include <functional>
 #include <string>
 
-#include "Diagnostics.h"
-#include "EngineInterface.h"
-#include "EngineInterfaceExt.h"
+#include <EngineCore/engine/EngineInterface.h>
+#include <EngineCore/engine/EngineInterfaceExt.h>
+#include <EngineCore/engine/ShowDebug.h>
+#include <EngineCore/foundation/Diagnostics.h>
+
 #include "TestSupport.h"
 
 namespace {

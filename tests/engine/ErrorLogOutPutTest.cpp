@@ -7,9 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "Diagnostics.h"
-#include "EngineInterface.h"
-#include "EngineInterfaceExt.h"
+#include <EngineCore/engine/EngineInterface.h>
+#include <EngineCore/engine/EngineInterfaceExt.h>
+#include <EngineCore/engine/ErrorLogOutPut.h>
+#include <EngineCore/foundation/Diagnostics.h>
+
 #include "TestSupport.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "DllInterface.h"
-#include "EngineCoreExport.h"
+#include "foundation/DllInterface.h"
+#include "platform/EngineCoreExport.h"
 
 class Tvk_ChannelGroup;
 

@@ -3,11 +3,11 @@
 #include <string>
 #include <string_view>
 
-#include "BoundedText.h"
-#include "EngineInterface.h"
-#include "Platform.h"
 #include "Tvk_ChannelGroup.h"
+#include "engine/EngineInterface.h"
+#include "foundation/BoundedText.h"
 #include "internal/PathText.h"
+#include "platform/Platform.h"
 
 using namespace path_text;
 

@@ -3,8 +3,8 @@
 #include <atomic>
 #include <cstdint>
 
-#include "EngineCoreExport.h"
-#include "Platform.h"
+#include "platform/EngineCoreExport.h"
+#include "platform/PlatformTypes.h"
 
 class EngineInterface;
 class Tvk_Tread;

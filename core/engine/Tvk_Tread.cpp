@@ -2,10 +2,11 @@
 
 #include "Tvk_Tread.h"
 
-#include "DllInterface.h"
-#include "Diagnostics.h"
 #include "EngineInterface.h"
 #include "EngineInterfaceExt.h"
+#include "foundation/Diagnostics.h"
+#include "foundation/DllInterface.h"
+#include "platform/Platform.h"
 
 namespace {
 

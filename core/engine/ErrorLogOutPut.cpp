@@ -1,10 +1,11 @@
+#include "ErrorLogOutPut.h"
+
 #include <string>
 
-#include "BoundedText.h"
-#include "Diagnostics.h"
 #include "EngineInterface.h"
 #include "EngineInterfaceExt.h"
-#include "Platform.h"
+#include "foundation/BoundedText.h"
+#include "platform/Platform.h"
 
 namespace {
 

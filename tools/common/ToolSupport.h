@@ -1,16 +1,16 @@
 #pragma once
 
-// Pieces the authoring tools share: GUID texts, a started engine, options.
+// Pieces the tools share: GUID texts, a started engine, options.
 
 #include <optional>
 #include <string>
 
-#include "Guid.h"
+#include <EngineCore/foundation/Guid.h>
 
 class EngineControl;
 class EngineInterface;
 
-namespace buildtools {
+namespace toolsupport {
 
 // Reads "XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX", braces allowed, either case.
 std::optional<GUID> ParseGuid(const std::string& text);
@@ -30,11 +30,7 @@ class ToolEngine {
   EngineInterface* engine_ = nullptr;
 };
 
-// The engine install directory: $VARNEL_ENGINE_DIR, beside an installed tool,
-// else the build's.
-std::string EngineDirectory();
-
 // True when any argument is "-h" or "--help".
 bool AsksForHelp(int argc, char** argv);
 
-}  // namespace buildtools
+}  // namespace toolsupport

@@ -1,11 +1,9 @@
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <regex>
-#include <set>
 #include <string>
 
-#include "Platform.h"
+#include "platform/Platform.h"
 
 TEST(Clock, TickCountDoesNotGoBackwards) {
   const std::uint32_t before = platform::GetTickCount();
@@ -21,14 +19,4 @@ TEST(Clock, LocalDateAndTimeHaveTheirPictures) {
       << platform::FormatLocalDate();
   EXPECT_TRUE(std::regex_match(platform::FormatLocalTime(), std::regex(R"(([01]\d|2[0-3]):[0-5]\d:[0-6]\d)")))
       << platform::FormatLocalTime();
-}
-
-TEST(Guid, NewGuidsAreVersionFourAndDistinct) {
-  std::set<std::string> seen;
-  for (int i = 0; i < 2000; ++i) {
-    const GUID guid = platform::CreateGuid();
-    ASSERT_EQ(guid.Data3 >> 12, 4) << "version nibble";
-    ASSERT_EQ(guid.Data4[0] & 0xC0, 0x80) << "variant bits";
-    ASSERT_TRUE(seen.insert(std::string(reinterpret_cast<const char*>(&guid), sizeof guid)).second);
-  }
 }

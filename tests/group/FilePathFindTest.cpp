@@ -1,4 +1,4 @@
-#include "FilePathFind.h"
+#include <EngineCore/group/FilePathFind.h>
 
 #include <gtest/gtest.h>
 
@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "BoundedText.h"
-#include "DllInterface.h"
-#include "EngineInterface.h"
-#include "Platform.h"
+#include <EngineCore/engine/EngineInterface.h>
+#include <EngineCore/foundation/BoundedText.h>
+#include <EngineCore/foundation/DllInterface.h>
+#include <EngineCore/group/Tvk_ChannelGroup.h>
+
 #include "TestSupport.h"
-#include "Tvk_ChannelGroup.h"
 
 namespace {
 
@@ -43,17 +43,14 @@ static_assert(sizeof(ExposedFilePathFind::filePath_) == 299);
 class FilePathFindWithEngine : public ::testing::Test {
  protected:
   FilePathFindWithEngine() {
-    globalEngine = engine.Get();
     finder = std::make_unique<FilePathFind>();
     engine.sink.Clear();
   }
-  ~FilePathFindWithEngine() override {
-    finder.reset();
-    globalEngine = nullptr;
-  }
+  ~FilePathFindWithEngine() override { finder.reset(); }
   std::vector<std::string> Errors() const { return engine.sink.TextsOfType(kMessageError); }
 
   testsupport::StartedEngine engine;
+  testsupport::ScopedGlobalEngine globalEngineGuard{engine.Get()};
   std::unique_ptr<FilePathFind> finder;
 };
 
@@ -135,7 +132,7 @@ TEST(FilePathFind, InternetSourceKeepsItsFolderAndTheNameAsGiven) {
 }
 
 TEST(FilePathFind, RelativeSourceIsTakenFromTheCurrentDirectory) {
-  std::string expected = (std::filesystem::path(platform::CurrentDirectory()) / "f.cgr").lexically_normal();
+  std::string expected = (std::filesystem::current_path() / "f.cgr").lexically_normal();
   for (const char* source : {".\\g.cgr", "g.cgr", "./g.cgr"}) {
     FilePathFind finder;
     finder.SetSourcePath(source);
@@ -225,7 +222,7 @@ TEST_F(FilePathFindWithEngine, DifferentDriveIsReportedAndTheTargetComesBack) {
 }
 
 TEST(FilePathFind, DifferentDriveWithoutAnEngineIsSilentAndSafe) {
-  globalEngine = nullptr;
+  testsupport::ScopedGlobalEngine noEngine(nullptr);
   FilePathFind finder;
   finder.SetSourcePath(kDriveSource);
   const char* target = "D:\\f.cgr";

@@ -1,10 +1,11 @@
+#include "ShowDebug.h"
+
 #include <cstdio>
 #include <cstring>
 
-#include "BoundedText.h"
-#include "Diagnostics.h"
 #include "EngineInterface.h"
 #include "EngineInterfaceExt.h"
+#include "foundation/BoundedText.h"
 
 namespace {
 

@@ -1,13 +1,11 @@
 #include "ToolSupport.h"
 
-#include <cstdlib>
 #include <cstring>
 
-#include "EngineControl.h"
-#include "EngineDirectory.h"
-#include "EngineInterface.h"
+#include <EngineCore/engine/EngineControl.h>
+#include <EngineCore/engine/EngineInterface.h>
 
-namespace buildtools {
+namespace toolsupport {
 namespace {
 
 int HexDigit(char c) {
@@ -56,15 +54,10 @@ ToolEngine::ToolEngine(const std::string& installDir, const char* settingsKey) :
 
 ToolEngine::~ToolEngine() { delete control_; }
 
-std::string EngineDirectory() {
-  if (const char* dir = std::getenv("VARNEL_ENGINE_DIR")) return dir;
-  return viewer::DefaultEngineDirectory();
-}
-
 bool AsksForHelp(int argc, char** argv) {
   for (int i = 1; i < argc; ++i)
     if (std::strcmp(argv[i], "-h") == 0 || std::strcmp(argv[i], "--help") == 0) return true;
   return false;
 }
 
-}  // namespace buildtools
+}  // namespace toolsupport
