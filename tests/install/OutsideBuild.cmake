@@ -14,3 +14,12 @@ function(install_engine_core build_dir work_dir)
   file(REMOVE_RECURSE "${work_dir}")
   run_step(${CMAKE_COMMAND} --install "${build_dir}" --prefix "${work_dir}/prefix")
 endfunction()
+
+# Configures the project at `source` against `prefix` with the sanitizer flags
+# of this build and builds it in `binary`; further arguments go to the
+# configure step.
+function(build_outside_project source binary prefix flags)
+  run_step(${CMAKE_COMMAND} -S "${source}" -B "${binary}" "-DCMAKE_PREFIX_PATH=${prefix}"
+    "-DCMAKE_CXX_FLAGS=${flags}" "-DCMAKE_EXE_LINKER_FLAGS=${flags}" "-DCMAKE_SHARED_LINKER_FLAGS=${flags}" ${ARGN})
+  run_step(${CMAKE_COMMAND} --build "${binary}")
+endfunction()
