@@ -26,6 +26,7 @@
 #include "Tvk_ChannelGroup.h"
 
 #include "ChannelList.h"
+#include "ChannelRunScope.h"
 #include "DllInterface.h"
 #include "DynamicGroupLoader.h"
 #include "EngineControl.h"

@@ -5,6 +5,7 @@
 #include <new>
 
 #include "BoundedText.h"
+#include "ChannelRunScope.h"
 #include "Diagnostics.h"
 #include "EngineInterface.h"
 #include "EngineInterfaceExt.h"
@@ -121,6 +122,8 @@ void EngineControl::EngineLoop() {
   // in again; that nested call does nothing.
   if (inLoop_ || !initialized_) return;
   inLoop_ = true;
+  // Groups that channels delete during the frame go when it ends.
+  const ChannelRunScope running(engineInterface_);
   EngineInterfaceExt* ext = engineInterface_->engineInterfaceExt;
   ext->IncreaseTreeCount();
   startGroup_ = engineInterface_->GetChannelGroup(ext->GetStartGroup());
