@@ -7,6 +7,7 @@
 #include "ChannelList.h"
 #include "EngineInterface.h"
 #include "EngineInterfaceExt.h"
+#include "TableBuilder.h"
 #include "ToolSupport.h"
 #include "Tvk_Channel.h"
 #include "Tvk_ChannelGroup.h"
@@ -50,6 +51,10 @@ class Builder {
       channels.push_back(CreateChannel(c, types.back(), group, place));
     }
     for (std::size_t i = 0; i < description.channels.size(); ++i) Link(description.channels[i], channels, i);
+    for (std::size_t i = 0; i < description.channels.size(); ++i) {
+      const ChannelDescription& c = description.channels[i];
+      if (c.table) FillTable(engine_, channels[i], *c.table, channels, descriptionName_, "channels[" + std::to_string(i) + "].table");
+    }
     for (std::size_t i = 0; i < description.parameters.size(); ++i) AddParameter(description.parameters[i], group, i);
     group->SetStartChannel(channels[static_cast<std::size_t>(description.start)]->GetChannelIDIndexNr());
     if (!group->SaveChannelGroup(fileName.c_str())) Fail("output", "the group could not be saved to " + fileName);

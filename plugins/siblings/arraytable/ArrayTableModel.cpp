@@ -98,7 +98,7 @@ bool Column::GrowTo(int rows) {
 }
 
 Cell* Column::MakeCell(int row) {
-  if (row < 0 || !GrowTo(row + 1)) return nullptr;
+  if (row < 0 || row >= kMaxRows || !GrowTo(row + 1)) return nullptr;
   std::unique_ptr<Cell>& slot = rows_[static_cast<std::size_t>(row)];
   if (slot) return slot.get();
   if (!table_->TakeBytes(kCellBytes)) return nullptr;
