@@ -155,39 +155,43 @@ void StoreContent(ArrayColumn& column, int row, const NewContent& value) {
 
 bool SameKind(ArrayColumn* a, ArrayColumn* b) { return a && b && a->GetKind() == b->GetKind(); }
 
-// The columns are looked up again for every row: copying a channel's
-// contents may replace the contents of a table.
-void CopyColumn(Tvo_Lua* own, const ColumnReference& from, const ColumnReference& to) {
-  ArrayColumn* source = ColumnAt(own, from);
-  ArrayColumn* target = ColumnAt(own, to);
-  if (!SameKind(source, target)) return;
-  const GUID kind = source->GetKind();
-  for (int row = 0; (source = ColumnAt(own, from)) && row < source->GetRowCount(); ++row) {
-    target = ColumnAt(own, to);
-    if (!SameKind(source, target)) return;
-    target->CreateCell(row);
-    if (kind == kChannelColumnKind && target->GetChannelType() != source->GetChannelType()) continue;
-    ArrayCell* sourceCell = source->GetCell(row);
-    ArrayCell* targetCell = target->GetCell(row);
-    if (sourceCell && targetCell) CopyCell(own->GetEngineInterface(), kind, *sourceCell, *targetCell);
+// Runs `eachRow(a, b, row)` for every row of the first column while both
+// columns exist and are of one kind. The columns are looked up again for
+// every row: copying a channel's contents may replace those of a table.
+template <class EachRow>
+void PairRows(Tvo_Lua* own, const ColumnReference& first, const ColumnReference& second, EachRow eachRow) {
+  for (int row = 0;; ++row) {
+    ArrayColumn* a = ColumnAt(own, first);
+    ArrayColumn* b = ColumnAt(own, second);
+    if (!SameKind(a, b) || row >= a->GetRowCount()) return;
+    eachRow(*a, *b, row);
   }
 }
 
+// Channel cells of columns of other channel types are made but not filled.
+bool SameChannelTypes(ArrayColumn& a, ArrayColumn& b) {
+  return a.GetKind() != kChannelColumnKind || a.GetChannelType() == b.GetChannelType();
+}
+
+void CopyColumn(Tvo_Lua* own, const ColumnReference& from, const ColumnReference& to) {
+  PairRows(own, from, to, [own](ArrayColumn& source, ArrayColumn& target, int row) {
+    target.CreateCell(row);
+    ArrayCell* sourceCell = source.GetCell(row);
+    ArrayCell* targetCell = target.GetCell(row);
+    if (SameChannelTypes(source, target) && sourceCell && targetCell) {
+      CopyCell(own->GetEngineInterface(), source.GetKind(), *sourceCell, *targetCell);
+    }
+  });
+}
+
 void SwapColumns(Tvo_Lua* own, const ColumnReference& first, const ColumnReference& second) {
-  ArrayColumn* a = ColumnAt(own, first);
-  ArrayColumn* b = ColumnAt(own, second);
-  if (!SameKind(a, b)) return;
-  const GUID kind = a->GetKind();
-  for (int row = 0; (a = ColumnAt(own, first)) && row < a->GetRowCount(); ++row) {
-    b = ColumnAt(own, second);
-    if (!SameKind(a, b)) return;
-    a->CreateCell(row);
-    b->CreateCell(row);
-    if (kind == kChannelColumnKind && a->GetChannelType() != b->GetChannelType()) continue;
-    ArrayCell* cellA = a->GetCell(row);
-    ArrayCell* cellB = b->GetCell(row);
-    if (cellA && cellB) SwapCells(own->GetEngineInterface(), kind, *cellA, *cellB);
-  }
+  PairRows(own, first, second, [own](ArrayColumn& a, ArrayColumn& b, int row) {
+    a.CreateCell(row);
+    b.CreateCell(row);
+    ArrayCell* cellA = a.GetCell(row);
+    ArrayCell* cellB = b.GetCell(row);
+    if (SameChannelTypes(a, b) && cellA && cellB) SwapCells(own->GetEngineInterface(), a.GetKind(), *cellA, *cellB);
+  });
 }
 
 // Same-column channels are of one type, so no type check is made.

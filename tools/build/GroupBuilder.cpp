@@ -4,7 +4,6 @@
 
 #include "BoundedText.h"
 #include "ChannelInternal.h"
-#include "ChannelList.h"
 #include "EngineInterface.h"
 #include "EngineInterfaceExt.h"
 #include "TableBuilder.h"
@@ -26,15 +25,8 @@ class Builder {
     throw DescriptionError(descriptionName_ + ": " + place + ": " + what);
   }
 
-  // A GUID text, or the name of a type in the engine's channel list.
   GUID ResolveType(const std::string& type, const std::string& place) const {
-    if (auto guid = ParseGuid(type)) return *guid;
-    ChannelList* list = engine_->engineInterfaceExt->GetChannelList();
-    const int count = list ? list->GetItemCount() : 0;
-    for (int i = 0; i < count; ++i) {
-      ChannelListItem* item = list->GetItem(i);
-      if (item && TextEqualsIgnoreCase(type.c_str(), item->type.name)) return item->type.guid;
-    }
+    if (auto guid = ResolveChannelType(engine_, type)) return *guid;
     Fail(place, "unknown channel type \"" + type + "\" (expected a type GUID or a type name of the installation)");
   }
 

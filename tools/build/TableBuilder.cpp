@@ -4,10 +4,7 @@
 #include <vector>
 
 #include "ArrayTables.h"
-#include "BoundedText.h"
-#include "ChannelList.h"
 #include "EngineInterface.h"
-#include "EngineInterfaceExt.h"
 #include "ToolSupport.h"
 #include "Tvo_ArrayTableChannel.h"
 
@@ -31,13 +28,7 @@ class TableFiller {
   }
 
   GUID ChannelType(const std::string& type, const std::string& where) const {
-    if (auto guid = ParseGuid(type)) return *guid;
-    ChannelList* list = engine_->engineInterfaceExt->GetChannelList();
-    const int count = list ? list->GetItemCount() : 0;
-    for (int i = 0; i < count; ++i) {
-      ChannelListItem* item = list->GetItem(i);
-      if (item && TextEqualsIgnoreCase(type.c_str(), item->type.name)) return item->type.guid;
-    }
+    if (auto guid = ResolveChannelType(engine_, type)) return *guid;
     Fail(where, "unknown channel type \"" + type + "\"");
   }
 
