@@ -28,6 +28,7 @@
 #include "group/Tvk_ChannelGroup.h"
 
 #include "engine/ChannelList.h"
+#include "engine/ChannelRunScope.h"
 #include "engine/DirectoryChannel.h"
 #include "engine/DynamicGroupLoader.h"
 #include "engine/EngineControl.h"
@@ -43,3 +44,4 @@
 #include "engine/TranslationChannel.h"
 #include "engine/Tvk_Tread.h"
 #include "engine/WindowMessage.h"
+#include "foundation/DllInterface.h"

@@ -27,6 +27,7 @@ set(VARNEL_PUBLIC_HEADERS
   group/TvkFile.h
   group/Tvk_ChannelGroup.h
   engine/ChannelList.h
+  engine/ChannelRunScope.h
   engine/DirectoryChannel.h
   engine/DynamicGroupLoader.h
   engine/EngineControl.h

@@ -5,7 +5,7 @@ set -euo pipefail
 packages=(
   cmake g++ make pkg-config
   googletest libgtest-dev libgmock-dev libbenchmark-dev
-  liblua5.1-0-dev libode-dev nlohmann-json3-dev libcurl4-openssl-dev uuid-dev
+  liblua5.1-0-dev libode-dev nlohmann-json3-dev libcurl4-openssl-dev uuid-dev libstb-dev
 )
 
 missing=()

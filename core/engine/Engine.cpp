@@ -1,6 +1,7 @@
 #include "internal/Engine.h"
 
 #include "ChannelList.h"
+#include "ChannelRunScope.h"
 #include "EngineInterface.h"
 #include "Tvk_Tread.h"
 #include "channel/Tvk_Channel.h"
@@ -80,6 +81,7 @@ void Engine::IncreaseTreeCount() {
 }
 
 void Engine::UpdateChannelTree() {
+  const ChannelRunScope running(engineInterface_);
   Tvk_ChannelGroup* group = GetChannelGroup(startGroup_);
   if (group) group->CallStartChannel();
 }
@@ -104,6 +106,7 @@ void Engine::Release() {
 
   for (int i = 0; i < groups_.GetItemCount(); ++i) DeleteChannelGroup(i);
   groups_.ClearItems();
+  DeleteRetiredGroups();
 
   DeleteAllRequests();
 

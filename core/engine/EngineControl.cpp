@@ -4,6 +4,7 @@
 
 #include <new>
 
+#include "ChannelRunScope.h"
 #include "EngineInterface.h"
 #include "EngineInterfaceExt.h"
 #include "ErrorLogOutPut.h"
@@ -122,6 +123,8 @@ void EngineControl::EngineLoop() {
   // in again; that nested call does nothing.
   if (inLoop_ || !initialized_) return;
   inLoop_ = true;
+  // Groups that channels delete during the frame go when it ends.
+  const ChannelRunScope running(engineInterface_);
   EngineInterfaceExt* ext = engineInterface_->engineInterfaceExt;
   ext->IncreaseTreeCount();
   startGroup_ = engineInterface_->GetChannelGroup(ext->GetStartGroup());

@@ -1,5 +1,6 @@
 // Event registrations and their dispatch, window messages, worker threads.
 
+#include "ChannelRunScope.h"
 #include "Tvk_Tread.h"
 #include "channel/Tvk_Channel.h"
 #include "internal/Engine.h"
@@ -9,6 +10,7 @@ int Engine::GetCurrentEvent() { return currentEvent_; }
 void Engine::DoEvent(int code, unsigned long data) {
   if (currentEvent_ == kEventReleased) return;
   currentEvent_ = code;
+  const ChannelRunScope running(engineInterface_);
   // The length is read again at every step: a channel that registers during the
   // dispatch is reached in the same dispatch when it lands behind the position.
   for (int i = 0; i < eventTargets_.GetItemCount(); ++i) {

@@ -60,6 +60,7 @@ class ENGINECORE_API EngineInterface {
 
  private:
   friend class EngineInterfaceExt;
+  friend class ChannelRunScope;
   Engine* engineImpl_;
   Tvk_List listeners_;
 };

@@ -1,5 +1,6 @@
 // The registry of loaded groups: indices, pool names and pool numbers.
 
+#include "ChannelRunScope.h"
 #include "DynamicGroupLoader.h"
 #include "EngineInterface.h"
 #include "channel/ChannelInternal.h"
@@ -37,7 +38,11 @@ void Engine::DeleteChannelGroup(int index) {
   if (!group) return;
   // The slot is emptied first, so nothing reached while the group goes finds it.
   groups_.SetItem(nullptr, index);
-  delete group;
+  if (channelRunDepth_ > 0) {
+    RetireGroup(group);
+  } else {
+    delete group;
+  }
 }
 
 Tvk_ChannelGroup* Engine::GetChannelGroup(const char* fileName, int poolNr) {

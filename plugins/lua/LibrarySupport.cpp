@@ -64,16 +64,20 @@ void PushGroupReference(lua_State* L, int groupIndex) {
   lua_setmetatable(L, -2);
 }
 
+void* CheckUserdata(lua_State* L, int arg, const char* typeName, std::size_t size, const char* explanation) {
+  void* data = TestUserdata(L, arg, typeName, size);
+  if (!data) luaL_argerror(L, arg, explanation);
+  return data;
+}
+
 const ChannelReference* CheckChannelReference(lua_State* L, int arg) {
-  void* data = TestUserdata(L, arg, kChannelTypeName, sizeof(ChannelReference));
-  if (!data) luaL_argerror(L, arg, "`channel' expected");
-  return static_cast<const ChannelReference*>(data);
+  return static_cast<const ChannelReference*>(
+      CheckUserdata(L, arg, kChannelTypeName, sizeof(ChannelReference), "`channel' expected"));
 }
 
 const GroupReference* CheckGroupReference(lua_State* L, int arg) {
-  void* data = TestUserdata(L, arg, kGroupTypeName, sizeof(GroupReference));
-  if (!data) luaL_argerror(L, arg, "`channelgroup' expected");
-  return static_cast<const GroupReference*>(data);
+  return static_cast<const GroupReference*>(
+      CheckUserdata(L, arg, kGroupTypeName, sizeof(GroupReference), "`channelgroup' expected"));
 }
 
 Tvk_ChannelGroup* ResolveGroup(lua_State* L, int groupIndex) {
@@ -103,6 +107,7 @@ void RegisterUserdataLibrary(lua_State* L, const char* typeName, const luaL_Reg*
   lua_setfield(L, -2, "__index");
   luaL_register(L, nullptr, methods);
   lua_pop(L, 1);
+  if (!globalName) return;
   luaL_register(L, globalName, functions);
   lua_pop(L, 1);
 }

@@ -6,6 +6,7 @@
 #include <lua.hpp>
 
 #include <EngineCore/channel/ChildLinks.h>
+#include <EngineCore/engine/ChannelRunScope.h>
 #include <EngineCore/engine/EngineInterface.h>
 #include <EngineCore/foundation/BoundedText.h>
 
@@ -23,12 +24,17 @@ constexpr int kFrameEvent = 0;
 
 // Scripts reach other channels, which may run scripts of their own: a chain of
 // runs that calls back into itself would otherwise use up the thread's stack.
+// The chain is kept, so a channel knows whether its own script is running.
 constexpr int kMaxNestedRuns = 200;
 thread_local int nestedRuns = 0;
+thread_local const Tvo_Lua* runningChannels[kMaxNestedRuns];
 
 class NestedRun {
  public:
-  NestedRun() : allowed_(nestedRuns < kMaxNestedRuns) { ++nestedRuns; }
+  explicit NestedRun(const Tvo_Lua* channel) : allowed_(nestedRuns < kMaxNestedRuns) {
+    if (allowed_) runningChannels[nestedRuns] = channel;
+    ++nestedRuns;
+  }
   ~NestedRun() { --nestedRuns; }
   NestedRun(const NestedRun&) = delete;
   NestedRun& operator=(const NestedRun&) = delete;
@@ -38,6 +44,14 @@ class NestedRun {
   bool allowed_;
 };
 
+bool IsRunning(const Tvo_Lua* channel) {
+  const int depth = nestedRuns < kMaxNestedRuns ? nestedRuns : kMaxNestedRuns;
+  for (int i = 0; i < depth; ++i) {
+    if (runningChannels[i] == channel) return true;
+  }
+  return false;
+}
+
 constexpr char kTooDeep[] = "Error script runs nested too deeply";
 constexpr char kNotStarted[] = "Script not valid Lua not started";
 
@@ -46,13 +60,14 @@ constexpr char kNotStarted[] = "Script not valid Lua not started";
 // stack; the stack is put back afterwards. False with `errorText` set when the
 // function is missing, fails or its results are refused.
 template <typename UseResults>
-bool RunScriptFunction(lua_State* L, Tvk_String& errorText, lua_channel::ScriptFunction function, int results,
-                       const char* notFound, UseResults useResults) {
+bool RunScriptFunction(const Tvo_Lua* channel, lua_State* L, Tvk_String& errorText,
+                       lua_channel::ScriptFunction function, int results, const char* notFound,
+                       UseResults useResults) {
   if (!L) {
     errorText.SetString(kNotStarted);
     return false;
   }
-  const NestedRun nested;
+  const NestedRun nested(channel);
   if (!nested.Allowed()) {
     errorText.SetString(kTooDeep);
     return false;
@@ -75,11 +90,13 @@ bool RunScriptFunction(lua_State* L, Tvk_String& errorText, lua_channel::ScriptF
 }
 
 // The script libraries, in the order a script's globals expect them: the
-// channel library, then the channel group library. A Lua C function for
-// lua_cpcall.
+// channel library, vlib, the channel group library, then the array table
+// types. A Lua C function for lua_cpcall.
 int RegisterVarnelLibraries(lua_State* L) {
   lua_channel::RegisterChannelLibrary(L);
+  lua_channel::RegisterVlibLibrary(L);
   lua_channel::RegisterChannelGroupLibrary(L);
+  lua_channel::RegisterArrayLibrary(L);
   return 0;
 }
 
@@ -144,7 +161,14 @@ bool Tvo_Lua::FailStart(const char* message) {
   return false;
 }
 
+// The interpreter of a script that is running cannot be closed under it: a
+// script that reloads its own channel (through a copy of channel contents,
+// say) keeps the interpreter it runs in.
 bool Tvo_Lua::OpenNewLua() {
+  if (IsRunning(this)) {
+    errorText.SetString("Error the script cannot be restarted while it runs");
+    return false;
+  }
   CloseLua();
   luaState = luaL_newstate();
   if (!luaState) return FailStart("not enough memory");
@@ -188,7 +212,7 @@ int Tvo_Lua::Luaopen_VarnelLIB(lua_State* L) {
 // ---- runs ---------------------------------------------------------------------------
 
 bool Tvo_Lua::RunValue(float& value) {
-  return RunScriptFunction(luaState, errorText, lua_channel::ScriptFunction::kGetValue, 1,
+  return RunScriptFunction(this, luaState, errorText, lua_channel::ScriptFunction::kGetValue, 1,
                            "Error GetValue function not found", [&](lua_State* L) {
                              if (!lua_isnumber(L, -1)) {
                                errorText.SetString("GetValue did not return a value");
@@ -200,12 +224,17 @@ bool Tvo_Lua::RunValue(float& value) {
                            });
 }
 
+// Every run opens a scope of the engine (ChannelRunScope) before anything
+// else, so groups the script deletes go only after the run has left the
+// channel; nothing of the channel is used once the scope has closed.
 float Tvo_Lua::GetFloat() {
+  const ChannelRunScope running(engine_);
   float value = 0.0f;
   return RunValue(value) ? value : 0.0f;
 }
 
 bool Tvo_Lua::RunScriptValue() {
+  const ChannelRunScope running(engine_);
   float value = 0.0f;
   if (!RunValue(value)) return false;
   char result[64];
@@ -215,13 +244,15 @@ bool Tvo_Lua::RunScriptValue() {
 }
 
 bool Tvo_Lua::RunScriptCall() {
-  return RunScriptFunction(luaState, errorText, lua_channel::ScriptFunction::kCallChannel, 0,
+  const ChannelRunScope running(engine_);
+  return RunScriptFunction(this, luaState, errorText, lua_channel::ScriptFunction::kCallChannel, 0,
                            "Error CallChannel function not found", [](lua_State*) { return true; });
 }
 
 // A failing call is shown once per start; later failures only change the
 // error text.
 void Tvo_Lua::CallChannel() {
+  const ChannelRunScope running(engine_);
   if (RunScriptCall() || errorReported) return;
   if (engine_) engine_->showUserErrorMessage("Error in lua script", errorText.GetString());
   errorReported = true;
@@ -234,6 +265,7 @@ void Tvo_Lua::OneTimeInitialize() {
 }
 
 void Tvo_Lua::DoEvent(int event, unsigned long) {
+  const ChannelRunScope running(engine_);
   if (event == kFrameEvent && dynamicLoader) dynamicLoader->UpdateQueue();
 }
 
@@ -255,12 +287,6 @@ Tvo_DynamicLuaLoading* Tvo_Lua::GetDynamicQueueedLoader() {
 }
 
 Tvo_Array_Unique* Tvo_Lua::GetArrayUnique() { return arrayUnique; }
-
-// Array tables live in the engine's array channel, whose table interface the
-// array library brings; until then there is nothing to sort or swap.
-void Tvo_Lua::SortArrayTable(int, int, int) {}
-
-void Tvo_Lua::SwapRows(int, int, int) {}
 
 // ---- editor support ---------------------------------------------------------------
 

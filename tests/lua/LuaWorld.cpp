@@ -1,5 +1,6 @@
 #include "LuaWorld.h"
 
+#include <EngineCore/foundation/BoundedText.h>
 #include <EngineCore/plugins/Tvo_TextChannel.h>
 
 namespace luatest {
@@ -12,8 +13,8 @@ Tvk_Channel* LuaWorld::NewChannel(const GUID& type, Tvk_ChannelGroup* group) {
   return channel;
 }
 
-Tvo_Lua* LuaWorld::NewLua(const char* script) {
-  auto* lua = static_cast<Tvo_Lua*>(NewChannel(kLuaScriptType));
+Tvo_Lua* LuaWorld::NewLua(const char* script, Tvk_ChannelGroup* group) {
+  auto* lua = static_cast<Tvo_Lua*>(NewChannel(kLuaScriptType, group));
   if (lua && script) lua->SetScript(script);
   return lua;
 }
@@ -44,6 +45,28 @@ Tvo_TextChannel* LuaWorld::NewText(const char* text) {
   auto* channel = static_cast<Tvo_TextChannel*>(NewChannel(kTextChannelType));
   if (channel && text) channel->SetText(text);
   return channel;
+}
+
+std::string Fixture(const char* file) { return std::string(VARNEL_LUA_FIXTURES) + "/" + file; }
+
+Tvk_ChannelGroup* LuaWorld::LoadFixture(const char* file, const char* pool) {
+  Tvk_ChannelGroup* group = engine_->LoadChannelGroup(Fixture(file).c_str(), pool);
+  EXPECT_NE(group, nullptr) << Fixture(file) << " did not load";
+  return group;
+}
+
+std::vector<Tvk_ChannelGroup*> LuaWorld::GroupsOfPool(const char* pool) const {
+  std::vector<Tvk_ChannelGroup*> groups;
+  for (int i = 0; i < engine_->GetChannelGroupCount(); ++i) {
+    Tvk_ChannelGroup* group = engine_->GetChannelGroup(i);
+    if (group && group->GetPoolName() && TextEqualsIgnoreCase(group->GetPoolName(), pool)) groups.push_back(group);
+  }
+  return groups;
+}
+
+void LuaWorld::RunFrame() {
+  engine_->engineInterfaceExt->IncreaseTreeCount();
+  engine_->engineInterfaceExt->UpdateChannelTree();
 }
 
 void LuaWorld::Link(Tvk_Channel* parent, Tvk_Channel* child) { ASSERT_NE(parent->SetChild(child, -1, 0), -1); }

@@ -7,7 +7,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <lua.hpp>
@@ -51,9 +53,9 @@ class LuaWorld : public ::testing::Test {
  protected:
   LuaWorld();
 
-  // A Lua channel created by type in the pool group, started with `script`
-  // unless it is null.
-  Tvo_Lua* NewLua(const char* script = nullptr);
+  // A Lua channel created by type in `group` (the pool group when null),
+  // started with `script` unless it is null.
+  Tvo_Lua* NewLua(const char* script = nullptr, Tvk_ChannelGroup* group = nullptr);
   ProbeLua* NewProbe(const char* script = nullptr);
   Tvo_FloatChannel* NewValue(float value);
   Tvo_TextChannel* NewText(const char* text = nullptr);
@@ -61,12 +63,36 @@ class LuaWorld : public ::testing::Test {
   // Appends `child` to the Lua channel's one multi-link position.
   void Link(Tvk_Channel* parent, Tvk_Channel* child);
 
+  // A group file built from tests/lua/fixtures, loaded under the pool name.
+  Tvk_ChannelGroup* LoadFixture(const char* file, const char* pool);
+  // The groups registered under the pool name (ignoring case), any instance.
+  std::vector<Tvk_ChannelGroup*> GroupsOfPool(const char* pool) const;
+  // Runs frames as the engine does (event 0, then the start group's start
+  // channel) until `done` answers true or `frames` have run; whether it did.
+  template <class Done>
+  bool RunFramesUntil(Done done, int frames = 400);
+  void RunFrame();
+
   std::vector<std::string> Errors() const { return engine_.sink.TextsOfType(kMessageError); }
   std::vector<std::string> UserErrors() const { return engine_.sink.TextsOfType(kMessageUserError); }
 
   testsupport::StartedEngine engine_;
   Tvk_ChannelGroup* pool_;
 };
+
+template <class Done>
+bool LuaWorld::RunFramesUntil(Done done, int frames) {
+  for (int frame = 0; frame < frames; ++frame) {
+    if (done()) return true;
+    RunFrame();
+    // Files are read on worker threads; give them time between frames.
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return done();
+}
+
+// The path of a file of the built fixtures.
+std::string Fixture(const char* file);
 
 // Runs GetValue and checks that the interpreter's stack is as it was.
 float BalancedGetFloat(ProbeLua* lua);

@@ -67,7 +67,7 @@ local allowed = {
   _G = {"error", "getmetatable", "setmetatable", "getfenv", "setfenv", "next", "ipairs", "pairs",
         "tonumber", "tostring", "type", "assert", "unpack", "rawequal", "rawget", "rawset", "pcall",
         "xpcall", "collectgarbage", "gcinfo", "newproxy", "_G", "_VERSION", "__pow",
-        "coroutine", "string", "math", "os", "table", "channel", "channelGroup", "GetValue"},
+        "coroutine", "string", "math", "os", "table", "channel", "channelGroup", "vlib", "GetValue"},
   coroutine = {"create", "wrap", "resume", "yield", "status"},
   string = {"len", "sub", "lower", "upper", "char", "rep", "byte", "format", "dump", "find", "gfind", "gsub"},
   math = {"abs", "sin", "cos", "tan", "asin", "acos", "atan", "atan2", "ceil", "floor", "mod", "frexp",
@@ -77,6 +77,8 @@ local allowed = {
   table = {"concat", "foreach", "foreachi", "getn", "setn", "sort", "insert", "remove"},
   channel = {"GetChild", "GetPublic"},
   channelGroup = {"GetGroup"},
+  vlib = {"GetTick", "LoadChannelGroup", "RemoveChannelGroup", "LoadChannelGroupDQ", "LoadTextureDQ",
+          "GetDQProgress", "RemoveDQ", "RemoveEntireDQ", "LoadBuffer", "LoadBufferDQ", "GetTable"},
 }
 local function Census()
   for tableName, names in pairs(allowed) do

@@ -10,6 +10,9 @@
 #include <EngineCore/channel/ChannelInternal.h>
 #include <EngineCore/engine/EngineInterfaceExt.h>
 
+#include <EngineCore/plugins/ArrayTables.h>
+#include <EngineCore/plugins/Tvo_DynamicLuaLoading.h>
+
 #include "LuaWorld.h"
 
 namespace luatest {
@@ -252,15 +255,17 @@ TEST_F(LuaWorld, ChannelDescribesItselfAsTheLuaScriptType) {
 
 // No plug-in provides the loading queue or the array channel yet: the channel
 // works without them.
-TEST_F(LuaWorld, WithoutTheSharedLoaderAndArrayChannelsEventsDoNothing) {
+// The array channel is fetched at construction, the queue on first use; the
+// channel depends on both types. (Without their plug-ins: DynamicQueueTest.)
+TEST_F(LuaWorld, TheSharedQueueAndArrayChannelsAreFetchedAndDependedOn) {
   Tvo_Lua* lua = NewLua("function GetValue() return 1 end");
   lua->DoEvent(0, 0);
   lua->DoEvent(1, 0);
-  EXPECT_EQ(lua->GetDynamicQueueedLoader(), nullptr);
-  EXPECT_EQ(lua->GetArrayUnique(), nullptr);
+  EXPECT_NE(lua->GetArrayUnique(), nullptr);
+  Tvo_DynamicLuaLoading* queue = lua->GetDynamicQueueedLoader();
+  ASSERT_NE(queue, nullptr);
+  EXPECT_EQ(lua->GetDynamicQueueedLoader(), queue) << "one queue for the engine";
   lua->DoEvent(0, 0);
-  // The two types it asks for are not installed, so only its own type and
-  // its base type are needed.
   Tvk_List dependencies;
   channelInternal.GetChannelDepenency(lua, &dependencies);
   std::vector<GUID> types;
@@ -269,7 +274,8 @@ TEST_F(LuaWorld, WithoutTheSharedLoaderAndArrayChannelsEventsDoNothing) {
     types.push_back(dependency->typeGuid);
     delete dependency;
   }
-  EXPECT_EQ(types, (std::vector<GUID>{kLuaScriptType, kValueChannelType}));
+  EXPECT_THAT(types, ::testing::IsSupersetOf({kLuaScriptType, kValueChannelType, kDynamicLuaLoadingType,
+                                              kArrayUniqueType}));
   EXPECT_FLOAT_EQ(lua->GetFloat(), 1.0f);
 }
 

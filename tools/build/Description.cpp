@@ -10,6 +10,8 @@
 #include <EngineCore/channel/Tvk_Channel.h>
 #include <EngineCore/group/Tvk_ChannelGroup.h>
 
+#include "TableDescription.h"
+
 namespace buildtools {
 namespace {
 
@@ -116,16 +118,19 @@ class ChannelNumbers {
 
   // The place in "channels" of the channel that member `key` names.
   int PlaceOf(const Reader& r, const char* key, int fallback) const {
-    const int number = r.Int(key, fallback, -kMaxIndex, kMaxIndex);
+    return PlaceOfNumber(r.Int(key, fallback, -kMaxIndex, kMaxIndex), r, std::string("\"") + key + "\" ");
+  }
+
+  // The place in "channels" of the channel that `number` names; `what` goes
+  // in front of the number in an error.
+  int PlaceOfNumber(int number, const Reader& r, const std::string& what = std::string()) const {
     if (places_.empty()) {
       if (number >= 0 && number < count_) return number;
-      r.Fail(std::string("\"") + key + "\" " + std::to_string(number) + " names no channel (expected 0 to " +
-             std::to_string(count_ - 1) + ")");
+      r.Fail(what + std::to_string(number) + " names no channel (expected 0 to " + std::to_string(count_ - 1) + ")");
     }
     const auto place = places_.find(number);
     if (place == places_.end())
-      r.Fail(std::string("\"") + key + "\" " + std::to_string(number) +
-             " names no channel (expected the \"index\" of one of the channels)");
+      r.Fail(what + std::to_string(number) + " names no channel (expected the \"index\" of one of the channels)");
     return place->second;
   }
 
@@ -189,6 +194,11 @@ ChannelDescription ReadChannel(const Reader& r, const std::string& fileName, con
   if (const json* value = r.Member("value")) {
     if (!value->is_number()) r.Fail("\"value\" must be a number");
     channel.value = value->get<double>();
+  }
+  if (const json* table = r.Member("table")) {
+    channel.table = ParseTable(*table, r.Place("table"), fileName, [&](int number, const std::string& place) {
+      return numbers.PlaceOfNumber(number, Reader(*table, place, fileName));
+    });
   }
   return channel;
 }

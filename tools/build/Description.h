@@ -27,6 +27,26 @@ struct PublicCallDescription {
   int dynamicAutoLoad = 0;
 };
 
+// An array table channel's table: its columns and, row by row, the cells
+// (an empty optional for a row slot without a cell).
+struct TableColumnDescription {
+  std::string name;
+  std::string kind;         // "value", "text", "word" or "channel"
+  std::string channelType;  // for channel columns: a GUID text or a type name
+};
+
+struct TableCellDescription {
+  double number = 0;  // value and word cells
+  std::string text;   // text cells
+  int channel = -1;   // channel cells: the place of the channel in GroupDescription::channels
+};
+
+struct TableDescription {
+  std::string name;
+  std::vector<TableColumnDescription> columns;
+  std::vector<std::vector<std::optional<TableCellDescription>>> rows;
+};
+
 struct ChannelDescription {
   std::string type;  // a GUID text or a type name of the channel list
   std::string name;
@@ -36,6 +56,7 @@ struct ChannelDescription {
   std::optional<std::string> script;
   std::optional<std::array<int, 4>> window;
   std::optional<double> value;
+  std::optional<TableDescription> table;
 };
 
 struct ParameterDescription {

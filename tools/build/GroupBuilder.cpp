@@ -12,6 +12,7 @@
 #include <EngineCore/plugins/Tvo_FloatChannel.h>
 #include <EngineCore/plugins/Tvo_Lua.h>
 
+#include "TableBuilder.h"
 #include "ToolSupport.h"
 
 namespace buildtools {
@@ -26,15 +27,8 @@ class Builder {
     throw DescriptionError(descriptionName_ + ": " + place + ": " + what);
   }
 
-  // A GUID text, or the name of a type in the engine's channel list.
   GUID ResolveType(const std::string& type, const std::string& place) const {
-    if (auto guid = toolsupport::ParseGuid(type)) return *guid;
-    ChannelList* list = engine_->engineInterfaceExt->GetChannelList();
-    const int count = list ? list->GetItemCount() : 0;
-    for (int i = 0; i < count; ++i) {
-      ChannelListItem* item = list->GetItem(i);
-      if (item && TextEqualsIgnoreCase(type.c_str(), item->type.name)) return item->type.guid;
-    }
+    if (auto guid = toolsupport::ResolveChannelType(engine_, type)) return *guid;
     Fail(place, "unknown channel type \"" + type + "\" (expected a type GUID or a type name of the installation)");
   }
 
@@ -51,6 +45,10 @@ class Builder {
       channels.push_back(CreateChannel(c, types.back(), group, place));
     }
     for (std::size_t i = 0; i < description.channels.size(); ++i) Link(description.channels[i], channels, i);
+    for (std::size_t i = 0; i < description.channels.size(); ++i) {
+      const ChannelDescription& c = description.channels[i];
+      if (c.table) FillTable(engine_, channels[i], *c.table, channels, descriptionName_, "channels[" + std::to_string(i) + "].table");
+    }
     for (std::size_t i = 0; i < description.parameters.size(); ++i) AddParameter(description.parameters[i], group, i);
     group->SetStartChannel(channels[static_cast<std::size_t>(description.start)]->GetChannelIDIndexNr());
     if (!group->SaveChannelGroup(fileName.c_str())) Fail("output", "the group could not be saved to " + fileName);

@@ -2,8 +2,13 @@
 
 #include <cstring>
 
+#include <EngineCore/engine/ChannelList.h>
 #include <EngineCore/engine/EngineControl.h>
 #include <EngineCore/engine/EngineInterface.h>
+#include <EngineCore/engine/EngineInterfaceExt.h>
+#include <EngineCore/foundation/BoundedText.h>
+
+#include "EngineDirectory.h"
 
 namespace toolsupport {
 namespace {
@@ -43,6 +48,17 @@ std::optional<GUID> ParseGuid(const std::string& text) {
   guid.Data3 = static_cast<std::uint16_t>((bytes[6] << 8) | bytes[7]);
   for (int i = 0; i < 8; ++i) guid.Data4[i] = bytes[8 + i];
   return guid;
+}
+
+std::optional<GUID> ResolveChannelType(EngineInterface* engine, const std::string& type) {
+  if (auto guid = ParseGuid(type)) return guid;
+  ChannelList* list = engine->engineInterfaceExt->GetChannelList();
+  const int count = list ? list->GetItemCount() : 0;
+  for (int i = 0; i < count; ++i) {
+    ChannelListItem* item = list->GetItem(i);
+    if (item && TextEqualsIgnoreCase(type.c_str(), item->type.name)) return item->type.guid;
+  }
+  return std::nullopt;
 }
 
 ToolEngine::ToolEngine(const std::string& installDir, const char* settingsKey) : control_(GetEngineControlInstance()) {

@@ -15,6 +15,10 @@ namespace toolsupport {
 // Reads "XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX", braces allowed, either case.
 std::optional<GUID> ParseGuid(const std::string& text);
 
+// A GUID text, or the name of a type in the engine's channel list (ignoring
+// case); nothing when it is neither.
+std::optional<GUID> ResolveChannelType(EngineInterface* engine, const std::string& type);
+
 // An engine started from an install directory for the tool's lifetime.
 class ToolEngine {
  public:

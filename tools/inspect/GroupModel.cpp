@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstring>
 
+#include <EngineCore/plugins/Tvo_ArrayTableChannel.h>
 #include <EngineCore/plugins/Tvo_FloatChannel.h>
 #include <EngineCore/plugins/Tvo_Lua.h>
 
@@ -38,7 +39,7 @@ PublicCall ReadPublicCall(const unsigned char* data) {
   return call;
 }
 
-// Tags the Lua and value plug-ins write after the base record. Only a
+// Tags the Lua, value and array table plug-ins write after the base record. Only a
 // block of the size the plug-in writes is read; anything else stays unread,
 // as the plug-in itself would refuse it.
 void ReadTypeData(const TagStream& stream, const TagItem& item, ChannelRecord& record) {
@@ -52,6 +53,9 @@ void ReadTypeData(const TagStream& stream, const TagItem& item, ChannelRecord& r
       record.window = std::array<std::int32_t, 4>{FieldInt(data), FieldInt(data + 4), FieldInt(data + 8),
                                                   FieldInt(data + 12)};
     }
+  } else if (record.typeGuid == kArrayTableType && IsTableTag(item.tag)) {
+    if (!record.table) record.table.emplace();
+    ReadTableItem(stream, item, *record.table);
   } else if (record.typeGuid == kValueChannelType && item.tag == "FLVA" && block.size == 4) {
     const std::uint32_t bits = LittleEndian32(data);
     float value;

@@ -46,6 +46,8 @@ void WriteChannelTable(std::ostream& out, const GroupModel& group, const TypeNam
         << "  " << std::setw(20) << (typeName.empty() ? "?" : typeName) << "  " << std::setw(12)
         << (c.interfaceType ? InterfaceTypeName(*c.interfaceType) : "?") << std::right << "  " << LinkList(c) << "\n";
   }
+  for (const ChannelRecord& c : group.channels)
+    if (c.table) WriteTableSummary(out, c.index, *c.table);
   for (const Parameter& p : group.parameters) out << "parameter \"" << p.name << "\" of type " << GuidText(p.typeGuid) << "\n";
   for (const std::string& problem : group.problems) out << "problem: " << problem << "\n";
 }
@@ -91,6 +93,7 @@ nlohmann::json ChannelJson(const ChannelRecord& c, const TypeNames& types) {
   if (c.script) channel["script"] = *c.script;
   if (c.window) channel["window"] = *c.window;
   if (c.value) channel["value"] = static_cast<double>(*c.value);
+  if (c.table) channel["table"] = TableJson(*c.table);
   return channel;
 }
 

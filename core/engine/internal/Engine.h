@@ -77,6 +77,11 @@ class Engine {
   void UpdateChannelTree();
   void DoLinkPoolToChannel(Tvk_Channel* channel);
   void Release();
+
+  // Channel code runs while the depth is above 0 (ChannelRunScope); groups
+  // deleted meanwhile wait in retiredGroups_ until it is 0 again.
+  void EnterChannelRun();
+  void LeaveChannelRun();
   void SetInstallDir(const char* dir);
   void SetVarnelRegKey(const char* key);
   const char* GetVarnelRegKey() const { return registryKey_; }
@@ -105,6 +110,8 @@ class Engine {
   bool SamePoolName(Tvk_ChannelGroup* group, const char* poolName) const;
   void DeleteAllRequests();
   void CancelDynamicGroupLoads();
+  void RetireGroup(Tvk_ChannelGroup* group);
+  void DeleteRetiredGroups();
   DllInterface* CallInitDLL(HINSTANCE instance);
   DllInterface* LoadPluginLibrary(const char* file);
   Tvk_Channel* CreateChannelFromInstance(HINSTANCE instance, Tvk_ChannelGroup* group, bool createChildren);
@@ -129,4 +136,6 @@ class Engine {
   WindowMessage windowMessage_;
   int startGroup_;
   Tvk_List poolLinkQueue_;
+  int channelRunDepth_ = 0;
+  Tvk_List retiredGroups_;
 };

@@ -8,6 +8,7 @@
 // destructor; engine work that could throw runs inside Guarded, which turns an
 // exception into a failure before any Lua error is raised.
 
+#include <cstddef>
 #include <cstdint>
 
 #include <lua.hpp>
@@ -47,6 +48,11 @@ int CheckTruncatedInt(lua_State* L, int arg);
 int PushChannelReference(lua_State* L, Tvk_Channel* channel);
 void PushGroupReference(lua_State* L, int groupIndex);
 
+// Argument `arg` must be a userdata of the type registered under `typeName`
+// holding at least `size` bytes; otherwise Lua's argument error with the
+// explanation.
+void* CheckUserdata(lua_State* L, int arg, const char* typeName, std::size_t size, const char* explanation);
+
 // Argument `arg` must be a reference of the type; otherwise Lua's argument
 // error with "`channel' expected" or "`channelgroup' expected".
 const ChannelReference* CheckChannelReference(lua_State* L, int arg);
@@ -59,8 +65,8 @@ Tvk_ChannelGroup* ResolveGroup(lua_State* L, int groupIndex);
 Tvk_Channel* CheckChannel(lua_State* L, int arg);
 
 // Registers a userdata type: its metatable under `typeName`, holding the
-// methods and serving as its own __index, and the global table `globalName`
-// of plain functions.
+// methods and serving as its own __index, and, unless `globalName` is null,
+// the global table `globalName` of plain functions.
 void RegisterUserdataLibrary(lua_State* L, const char* typeName, const luaL_Reg* methods, const char* globalName,
                              const luaL_Reg* functions);
 

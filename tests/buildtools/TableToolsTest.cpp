@@ -1,0 +1,128 @@
+// Array tables in group descriptions: varnel-build fills an array table
+// channel's table, varnel-inspect shows it, and what it writes builds the
+// same group again.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "TestSupport.h"
+
+namespace {
+
+using testsupport::ReadText;
+using testsupport::ToolRun;
+using testsupport::WriteText;
+
+// Every kind of column, empty slots, and channel cells naming channels of
+// the group.
+constexpr const char* kTableDescription = R"({
+  "pool": "Board",
+  "channels": [
+    {"type": "Array Table", "name": "Board",
+     "table": {"name": "High scores",
+               "columns": [{"name": "Score", "kind": "value"}, {"name": "Name", "kind": "text"},
+                           {"name": "Rank", "kind": "word"},
+                           {"name": "Token", "kind": "channel", "channelType": "91C5F2E8-3A07-4B6D-8E19-C4B27A05D6E3"}],
+               "rows": [[1.5, "caf\u00e9", -3, 1], [null, "", 2147483647, null], [2, null, 0, 2]]}},
+    {"type": "value", "name": "First", "value": 1},
+    {"type": "value", "name": "Second", "value": 2}
+  ]
+})";
+
+class TableTools : public ::testing::Test {
+ protected:
+  ToolRun Run(const char* tool, const std::vector<std::string>& args) { return testsupport::RunTool(tool, args, dir_); }
+
+  testsupport::ScopedSettingsRoot settings_;
+  testsupport::TempDir dir_;
+};
+
+TEST_F(TableTools, AnInspectedTableBuildsTheSameGroupAgain) {
+  const std::string description = dir_.File("board.json"), first = dir_.File("first.cgr");
+  const std::string inspected = dir_.File("inspected.json"), again = dir_.File("again.cgr");
+  WriteText(description, kTableDescription);
+  const ToolRun build = Run(VARNEL_BUILD_TOOL_PATH, {description, "-o", first});
+  ASSERT_EQ(build.status, 0) << build.err;
+  const ToolRun view = Run(VARNEL_INSPECT_PATH, {"--json", first});
+  ASSERT_EQ(view.status, 0) << view.err;
+  WriteText(inspected, view.out);
+  const ToolRun rebuild = Run(VARNEL_BUILD_TOOL_PATH, {inspected, "-o", again});
+  ASSERT_EQ(rebuild.status, 0) << rebuild.err;
+
+  // The files differ only in the group's own GUID, new with every build.
+  const std::string before = ReadText(first), after = ReadText(again);
+  ASSERT_EQ(before.size(), after.size());
+  const std::size_t guid = before.find("CGGG") + 8;
+  EXPECT_EQ(before.substr(0, guid), after.substr(0, guid));
+  EXPECT_EQ(before.substr(guid + 16), after.substr(guid + 16));
+
+  const nlohmann::json table = nlohmann::json::parse(view.out)["group"]["channels"][0]["table"];
+  EXPECT_EQ(table["name"], "High scores");
+  EXPECT_EQ(table["columns"][3], nlohmann::json::parse(
+                                     R"({"name": "Token", "kind": "channel",
+                                         "channelType": "91C5F2E8-3A07-4B6D-8E19-C4B27A05D6E3"})"));
+  EXPECT_EQ(table["rows"], nlohmann::json::parse(R"([[1.5, "caf\u00e9", -3, 1], [null, "", 2147483647, null],
+                                                     [2.0, null, 0, 2]])"));
+  const ToolRun text = Run(VARNEL_INSPECT_PATH, {first});
+  EXPECT_NE(text.out.find("table of channel 0: \"High scores\", 4 columns, 3 rows"), std::string::npos) << text.out;
+}
+
+TEST_F(TableTools, RefusesBadTablesClearly) {
+  const auto group = [](const std::string& table, const char* type = "Array Table") {
+    return std::string(R"({"channels": [{"type": ")") + type + R"(", "table": )" + table +
+           R"(}, {"type": "value"}, {"type": "text"}]})";
+  };
+  const struct {
+    const char* what;
+    std::string text;
+    const char* expected;
+  } cases[] = {
+      {"a table on a value channel", group(R"({"columns": []})", "value"), "belongs to array table channels only"},
+      {"an unknown kind", group(R"({"columns": [{"name": "a", "kind": "colour"}]})"),
+       "channels[0].table.columns[0].kind: is \"colour\""},
+      {"a text in a value column", group(R"({"columns": [{"name": "a", "kind": "value"}], "rows": [["x"]]})"),
+       "channels[0].table.rows[0][0]: a cell of value column \"a\" must be a number or null"},
+      {"a fraction in a word column", group(R"({"columns": [{"name": "a", "kind": "word"}], "rows": [[1.5]]})"),
+       "a word cell must be a whole number of 32 bits"},
+      {"more cells than columns", group(R"({"columns": [{"name": "a", "kind": "word"}], "rows": [[1, 2]]})"),
+       "holds 2 cells for 1 columns"},
+      {"a channel column without a type", group(R"({"columns": [{"name": "a", "kind": "channel"}]})"),
+       "\"channelType\" is missing"},
+      {"a channel cell naming no channel",
+       group(R"({"columns": [{"name": "a", "kind": "channel", "channelType": "value"}], "rows": [[5]]})"),
+       "5 names no channel (expected 0 to 2)"},
+      {"a channel cell of another type",
+       group(R"({"columns": [{"name": "a", "kind": "channel", "channelType": "value"}], "rows": [[2]]})"),
+       "channel 2 is not of the column's channel type"},
+      {"an unknown channel type",
+       group(R"({"columns": [{"name": "a", "kind": "channel", "channelType": "Nothing"}]})"),
+       "unknown channel type \"Nothing\""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string description = dir_.File("bad.json"), output = dir_.File("bad.cgr");
+    WriteText(description, c.text);
+    const ToolRun run = Run(VARNEL_BUILD_TOOL_PATH, {description, "-o", output});
+    EXPECT_NE(run.status, 0);
+    EXPECT_NE(run.err.find(c.expected), std::string::npos) << run.err;
+    EXPECT_FALSE(std::filesystem::exists(output));
+  }
+}
+
+// The high-score example of the build: the script reads its notes, loads
+// the bonus level over the following frames and keeps the table sorted.
+TEST_F(TableTools, HighScoreExampleOfTheBuildPlays) {
+  const ToolRun run = Run(VARNEL_VIEWER_PATH, {VARNEL_HISCORE_GROUP, "--frames", "40", "--fps", "50", "--watch",
+                                               "Top score", "--watch", "Bonus progress", "--watch", "Notes length"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.err.find("found file   Welcome to the high-score table."), std::string::npos) << run.err;
+  EXPECT_NE(run.out.find("frame 1 "), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("Top score = 100  Bonus progress = 1  Notes length = 33"), std::string::npos) << run.out;
+  EXPECT_EQ(run.err.find("Error in lua script"), std::string::npos) << run.err;
+}
+
+}  // namespace
