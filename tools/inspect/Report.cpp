@@ -14,7 +14,10 @@ std::string TypeLabel(const GUID& guid, const TypeNames& types) {
 
 std::string LinkList(const ChannelRecord& channel) {
   std::string list;
-  for (const Link& link : channel.links) list += (list.empty() ? "" : ",") + std::to_string(link.child);
+  for (const Link& link : channel.links) {
+    if (!list.empty()) list += ',';
+    list += std::to_string(link.child);
+  }
   return list.empty() ? "-" : list;
 }
 
