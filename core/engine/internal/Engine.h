@@ -66,6 +66,7 @@ class Engine {
   const char* GetEngineClassName() const { return className_; }
   HINSTANCE GetEngineInstance() const { return engineInstance_; }
   int GetTreeCalculateCount() const { return treeCount_; }
+  const std::int32_t* TreeCountAddress() const { return &treeCount_; }
   void SetTreeCalculateCount(int count) { treeCount_ = count; }
   Tvk_ChannelGroup* GetChannelGroup(int index);
   Tvk_ChannelGroup* GetChannelGroup(const char* fileName, int poolNr);
@@ -119,7 +120,7 @@ class Engine {
 
   Tvk_ChannelGroup* uniqueChannels_;
   Tvk_List groups_;
-  int treeCount_;
+  std::int32_t treeCount_;
   ChannelList* channelList_;
   HWND windowHandle_;
   Tvk_List channelRequests_;
