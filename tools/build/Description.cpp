@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "PhysicsRecordJson.h"
 #include "PublicCallInfo.h"
 #include "Tvk_Channel.h"
 #include "Tvk_ChannelGroup.h"
@@ -189,6 +190,14 @@ ChannelDescription ReadChannel(const Reader& r, const std::string& fileName, con
   if (const json* value = r.Member("value")) {
     if (!value->is_number()) r.Fail("\"value\" must be a number");
     channel.value = value->get<double>();
+  }
+  for (const char* key : kPhysicsRecordKeys) {
+    const json* record = r.Member(key);
+    if (!record) continue;
+    if (channel.record) r.Fail("\"" + channel.recordKey + "\" and \"" + key + "\" exclude each other");
+    if (!record->is_object()) r.Fail(std::string("\"") + key + "\" must be an object");
+    channel.recordKey = key;
+    channel.record = *record;
   }
   return channel;
 }

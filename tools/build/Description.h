@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 namespace buildtools {
 
 struct LinkDescription {
@@ -36,6 +38,10 @@ struct ChannelDescription {
   std::optional<std::string> script;
   std::optional<std::array<int, 4>> window;
   std::optional<double> value;
+  // A physics channel's record: its key ("body", "plane", "joint", "world")
+  // and its object, read once the channel's type is known.
+  std::string recordKey;
+  std::optional<nlohmann::json> record;
 };
 
 struct ParameterDescription {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Guid.h"
+#include "PhysicsRecordJson.h"
 #include "TagStream.h"
 
 namespace inspect {
@@ -41,10 +42,11 @@ struct ChannelRecord {
   std::optional<PublicCall> publicCall;
   // The data of the channel types the tool knows, from the tags their
   // plug-ins write after the record: the Lua channel's script and window,
-  // the value channel's value.
+  // the value channel's value, a physics channel's record.
   std::optional<std::string> script;
   std::optional<std::array<std::int32_t, 4>> window;
   std::optional<float> value;
+  std::optional<buildtools::PhysicsRecord> physics;
 };
 
 struct Parameter {

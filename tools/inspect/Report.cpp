@@ -91,6 +91,7 @@ nlohmann::json ChannelJson(const ChannelRecord& c, const TypeNames& types) {
   if (c.script) channel["script"] = *c.script;
   if (c.window) channel["window"] = *c.window;
   if (c.value) channel["value"] = static_cast<double>(*c.value);
+  if (c.physics) channel[buildtools::RecordKey(*c.physics)] = buildtools::RecordJson(*c.physics);
   return channel;
 }
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "PhysicsRecords.h"
-#include "RecordBlocks.h"
+#include "WordBytes.h"
 
 namespace physics {
 

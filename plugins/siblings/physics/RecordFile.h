@@ -5,6 +5,7 @@
 // keeps its default.
 
 #include "FieldBytes.h"
+#include "RecordBlocks.h"
 #include "TvkFile.h"
 
 class EngineInterface;

@@ -71,18 +71,17 @@ bool Tvo_PhysicsChannel::EnsureBuilt() {
     ReportProblem("no ODE World is linked at link position 0");
     return false;
   }
-  if (built_ && Outdated()) Rebuild();
+  if (built_ && (rebuildRequested_ || Outdated())) {
+    Teardown(world_);
+    built_ = false;
+  }
+  rebuildRequested_ = false;
   if (!built_ && Build(*world_)) {
     built_ = true;
     ++buildCount_;
     lastProblem_.clear();
   }
   return built_;
-}
-
-void Tvo_PhysicsChannel::Rebuild() {
-  if (built_) Teardown(GetWorld());
-  built_ = false;
 }
 
 void Tvo_PhysicsChannel::LeaveWorld() {

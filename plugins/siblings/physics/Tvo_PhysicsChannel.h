@@ -50,7 +50,7 @@ class Tvo_PhysicsChannel : public Tvk_Channel {
   virtual bool Outdated() { return false; }
 
   // Builds again at the next update.
-  void Rebuild();
+  void RequestRebuild() { rebuildRequested_ = true; }
   // Tears down and stops using the world. The destructors of derived
   // channels call it while their part of the channel still exists.
   void LeaveWorld();
@@ -68,6 +68,7 @@ class Tvo_PhysicsChannel : public Tvk_Channel {
   Tvo_ODE_World* world_ = nullptr;
   SmartChannel worldHandle_;
   bool built_ = false;
+  bool rebuildRequested_ = false;
   bool registered_ = false;
   int buildCount_ = 0;
   std::string lastProblem_;

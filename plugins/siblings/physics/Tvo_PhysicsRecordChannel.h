@@ -14,7 +14,7 @@ class Tvo_PhysicsRecordChannel : public Tvo_PhysicsChannel {
   const Record& GetRecord() const { return record_; }
   void SetRecord(const Record& record) {
     record_ = record;
-    Rebuild();
+    RequestRebuild();
   }
 
   bool SaveChannel(TvkFileSaver& saver) override {
