@@ -4,6 +4,7 @@
 // operation.
 
 #include "Tvo_ODE_World.h"
+#include "internal/GuardedResult.h"
 
 namespace {
 
@@ -14,9 +15,7 @@ void OnJoint(dJointID joint, Call&& call) {
 
 template <typename Call>
 double JointValue(dJointID joint, Call&& call) {
-  double value = 0;
-  if (joint && !OdeGuarded([&] { value = call(); })) value = 0;
-  return value;
+  return joint ? ode_world::GuardedResult(call) : 0;
 }
 
 // ODE's vectors have room for four values; the caller's array for three.
@@ -28,35 +27,28 @@ void JointVector(dJointID joint, double* result, Getter getter) {
   for (int i = 0; i < 3; ++i) result[i] = vector[i];
 }
 
-template <typename Creator>
-dJointID NewJoint(Creator&& create) {
-  dJointID joint = nullptr;
-  OdeGuarded([&] { joint = create(); });
-  return joint;
-}
-
 }  // namespace
 
 // ---- creation ------------------------------------------------------------------------
 
 dJointID Tvo_ODE_World::JointCreateBall(dWorldID, dJointGroupID) {
-  return NewJoint([&] { return dJointCreateBall(worldId, nullptr); });
+  return ode_world::GuardedResult([&] { return dJointCreateBall(worldId, nullptr); });
 }
 
 dJointID Tvo_ODE_World::JointCreateHinge(dWorldID world, dJointGroupID group) {
-  return NewJoint([&] { return dJointCreateHinge(world, group); });
+  return ode_world::GuardedResult([&] { return dJointCreateHinge(world, group); });
 }
 
 dJointID Tvo_ODE_World::JointCreateSlider(dWorldID world, dJointGroupID group) {
-  return NewJoint([&] { return dJointCreateSlider(world, group); });
+  return ode_world::GuardedResult([&] { return dJointCreateSlider(world, group); });
 }
 
 dJointID Tvo_ODE_World::JointCreateHinge2(dWorldID world, dJointGroupID group) {
-  return NewJoint([&] { return dJointCreateHinge2(world, group); });
+  return ode_world::GuardedResult([&] { return dJointCreateHinge2(world, group); });
 }
 
 dJointID Tvo_ODE_World::JointCreateAngularMotor(dWorldID world, dJointGroupID group) {
-  return NewJoint([&] {
+  return ode_world::GuardedResult([&] {
     dJointID motor = dJointCreateAMotor(world, group);
     dJointSetAMotorNumAxes(motor, 1);
     return motor;
