@@ -135,7 +135,9 @@ void Tvo_ODE_World::JointGetHinge2Anchor(dJointID joint, double* result) {
   JointVector(joint, result, dJointGetHinge2Anchor);
 }
 
-void Tvo_ODE_World::JointGetHingeAxis(dJointID joint, double* result) { JointVector(joint, result, dJointGetHingeAxis); }
+void Tvo_ODE_World::JointGetHingeAxis(dJointID joint, double* result) {
+  JointVector(joint, result, dJointGetHingeAxis);
+}
 
 void Tvo_ODE_World::JointGetSliderAxis(dJointID joint, double* result) {
   JointVector(joint, result, dJointGetSliderAxis);

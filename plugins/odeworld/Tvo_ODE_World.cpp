@@ -99,7 +99,9 @@ dBodyID Tvo_ODE_World::GetNewBody() { return dBodyCreate(worldId); }
 
 void Tvo_ODE_World::SetTimeFrameStep(float step) { timeFrameStep = step; }
 
-void Tvo_ODE_World::SetGravityVector(D3DXVECTOR3 gravity) { dWorldSetGravity(worldId, gravity.x, gravity.y, gravity.z); }
+void Tvo_ODE_World::SetGravityVector(D3DXVECTOR3 gravity) {
+  dWorldSetGravity(worldId, gravity.x, gravity.y, gravity.z);
+}
 
 void Tvo_ODE_World::SetFrameFrequency(int frequency) {
   frameFrequency = frequency < 0 ? 0 : frequency > kMostFrameFrequency ? kMostFrameFrequency : frequency;

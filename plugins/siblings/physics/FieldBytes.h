@@ -19,7 +19,9 @@ inline std::size_t FieldSize(const BodyShape&) { return 4; }
 inline std::size_t FieldSize(const Vector3&) { return 12; }
 
 inline void EncodeField(float value, unsigned char* bytes) { EncodeFloat(value, bytes); }
-inline void EncodeField(std::int32_t value, unsigned char* bytes) { EncodeWord(static_cast<std::uint32_t>(value), bytes); }
+inline void EncodeField(std::int32_t value, unsigned char* bytes) {
+  EncodeWord(static_cast<std::uint32_t>(value), bytes);
+}
 inline void EncodeField(BodyShape shape, unsigned char* bytes) { EncodeField(static_cast<std::int32_t>(shape), bytes); }
 inline void EncodeField(const Vector3& v, unsigned char* bytes) {
   EncodeFloat(v.x, bytes);
