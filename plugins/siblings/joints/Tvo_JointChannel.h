@@ -59,7 +59,7 @@ class Tvo_JointChannel : public Tvo_PhysicsRecordChannel<Record> {
   };
 
   Tvo_RigidBody* BodyAt(int position) {
-    Tvk_Channel* linked = this->GetChildFromLinkPosition(position, 0);
+    Tvk_Channel* linked = physics::LinkedChannel(*this, position);
     return physics::IsOfType(linked, kRigidBodyType) ? static_cast<Tvo_RigidBody*>(linked) : nullptr;
   }
 

@@ -24,8 +24,10 @@ bool IsOfType(Tvk_Channel* channel, const GUID& type) {
   return record.guid == type || record.baseGuid == type;
 }
 
+Tvk_Channel* LinkedChannel(Tvk_Channel& channel, int position) { return channel.GetChild(position); }
+
 Tvo_FloatChannel* LinkedValue(Tvk_Channel& channel, int position) {
-  Tvk_Channel* linked = channel.GetChildFromLinkPosition(position, 0);
+  Tvk_Channel* linked = LinkedChannel(channel, position);
   return IsOfType(linked, kValueChannelType) ? static_cast<Tvo_FloatChannel*>(linked) : nullptr;
 }
 

@@ -14,6 +14,11 @@ void DeclareLink(Tvk_Channel& channel, int position, const GUID& type, const cha
 // Whether `channel` exists and is of `type` or based on it.
 bool IsOfType(Tvk_Channel* channel, const GUID& type);
 
+// The channel linked at `position` of a physics channel. Every position of
+// a physics channel holds a single link, so its node is the position's own
+// (the first nodes of a channel are its positions, in order).
+Tvk_Channel* LinkedChannel(Tvk_Channel& channel, int position);
+
 // The value channel linked at `position`, null when there is none.
 Tvo_FloatChannel* LinkedValue(Tvk_Channel& channel, int position);
 

@@ -40,8 +40,10 @@ void Tvo_PhysicsChannel::Update() {
   if (EnsureBuilt()) EveryFrame();
 }
 
+// The world in use was checked when it was taken.
 Tvo_ODE_World* Tvo_PhysicsChannel::LinkedWorld() {
-  Tvk_Channel* linked = GetChildFromLinkPosition(kWorldPosition, 0);
+  Tvk_Channel* linked = physics::LinkedChannel(*this, kWorldPosition);
+  if (linked && linked == world_) return world_;
   return physics::IsOfType(linked, kOdeWorldType) ? static_cast<Tvo_ODE_World*>(linked) : nullptr;
 }
 
