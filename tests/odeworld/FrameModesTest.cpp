@@ -2,6 +2,9 @@
 // A free body moving at 1 m/s without gravity shows the simulated time: ODE
 // moves it by exactly step size x velocity per step.
 
+#include <climits>
+#include <cmath>
+
 #include "PhysicsWorld.h"
 
 namespace odetest {
