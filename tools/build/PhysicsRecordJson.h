@@ -24,8 +24,7 @@ using PhysicsRecord = std::variant<physics::BodyRecord, physics::PlaneRecord, ph
 
 inline constexpr const char* kPhysicsRecordKeys[] = {"body", "plane", "joint", "world"};
 
-// The record of a physics type, at its defaults, and its key; nothing for
-// other types.
+// The record of a physics type, at its defaults; nothing for other types.
 inline std::optional<PhysicsRecord> PhysicsRecordOf(const GUID& type) {
   if (type == kRigidBodyType) return physics::BodyRecord{};
   if (type == kStaticPlaneType) return physics::PlaneRecord{};
