@@ -10,6 +10,7 @@
 #include <EngineCore/channel/Tvk_Channel.h>
 #include <EngineCore/group/Tvk_ChannelGroup.h>
 
+#include "PhysicsRecordJson.h"
 #include "TableDescription.h"
 
 namespace buildtools {
@@ -199,6 +200,14 @@ ChannelDescription ReadChannel(const Reader& r, const std::string& fileName, con
     channel.table = ParseTable(*table, r.Place("table"), fileName, [&](int number, const std::string& place) {
       return numbers.PlaceOfNumber(number, Reader(*table, place, fileName));
     });
+  }
+  for (const char* key : kPhysicsRecordKeys) {
+    const json* record = r.Member(key);
+    if (!record) continue;
+    if (channel.record) r.Fail("\"" + channel.recordKey + "\" and \"" + key + "\" exclude each other");
+    if (!record->is_object()) r.Fail(std::string("\"") + key + "\" must be an object");
+    channel.recordKey = key;
+    channel.record = *record;
   }
   return channel;
 }

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 namespace buildtools {
 
 struct LinkDescription {
@@ -57,6 +59,10 @@ struct ChannelDescription {
   std::optional<std::array<int, 4>> window;
   std::optional<double> value;
   std::optional<TableDescription> table;
+  // A physics channel's record: its key ("body", "plane", "joint", "world")
+  // and its object, read once the channel's type is known.
+  std::string recordKey;
+  std::optional<nlohmann::json> record;
 };
 
 struct ParameterDescription {

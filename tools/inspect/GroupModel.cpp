@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstring>
 
+#include <EngineCore/plugins/FieldBytes.h>
 #include <EngineCore/plugins/Tvo_ArrayTableChannel.h>
 #include <EngineCore/plugins/Tvo_FloatChannel.h>
 #include <EngineCore/plugins/Tvo_Lua.h>
@@ -39,13 +40,27 @@ PublicCall ReadPublicCall(const unsigned char* data) {
   return call;
 }
 
-// Tags the Lua, value and array table plug-ins write after the base record. Only a
-// block of the size the plug-in writes is read; anything else stays unread,
-// as the plug-in itself would refuse it.
+// A field of a physics record, as the channel reads it: fields it does not
+// find keep their defaults.
+void ReadPhysicsField(const TagItem& item, const Block& block, const unsigned char* data, ChannelRecord& record) {
+  if (!record.physics) record.physics = buildtools::PhysicsRecordOf(record.typeGuid);
+  std::visit([&](auto& r) { physics::VisitFields(r, [&](const char* tag, const char*, auto& field) {
+               if (item.tag == tag && block.size == physics::FieldSize(field)) physics::DecodeField(data, field);
+             }); },
+             *record.physics);
+}
+
+// Tags the Lua, value, array table and physics plug-ins write after the base
+// record. Only a block of the size the plug-in writes is read; anything else
+// stays unread, as the plug-in itself would refuse it.
 void ReadTypeData(const TagStream& stream, const TagItem& item, ChannelRecord& record) {
   if (item.Lone()) return;
   const Block& block = item.blocks[0];
   const unsigned char* data = stream.Data(block);
+  if (buildtools::PhysicsRecordOf(record.typeGuid)) {
+    ReadPhysicsField(item, block, data, record);
+    return;
+  }
   if (record.typeGuid == kLuaScriptType) {
     if (item.tag == "LUSC") {
       record.script = stream.Text(item);
@@ -57,10 +72,7 @@ void ReadTypeData(const TagStream& stream, const TagItem& item, ChannelRecord& r
     if (!record.table) record.table.emplace();
     ReadTableItem(stream, item, *record.table);
   } else if (record.typeGuid == kValueChannelType && item.tag == "FLVA" && block.size == 4) {
-    const std::uint32_t bits = LittleEndian32(data);
-    float value;
-    std::memcpy(&value, &bits, sizeof value);
-    record.value = value;
+    record.value = DecodeFloat(data);
   }
 }
 

@@ -8,6 +8,7 @@
 
 #include <EngineCore/foundation/Guid.h>
 
+#include "PhysicsRecordJson.h"
 #include "TableRecord.h"
 #include "TagStream.h"
 
@@ -43,11 +44,13 @@ struct ChannelRecord {
   std::optional<PublicCall> publicCall;
   // The data of the channel types the tool knows, from the tags their
   // plug-ins write after the record: the Lua channel's script and window,
-  // the value channel's value, the array table channel's table.
+  // the value channel's value, the array table channel's table, a physics
+  // channel's record.
   std::optional<std::string> script;
   std::optional<std::array<std::int32_t, 4>> window;
   std::optional<float> value;
   std::optional<TableRecord> table;  // an array table channel's table
+  std::optional<buildtools::PhysicsRecord> physics;
 };
 
 struct Parameter {

@@ -97,6 +97,7 @@ nlohmann::json ChannelJson(const ChannelRecord& c, const TypeNames& types) {
   if (c.window) channel["window"] = *c.window;
   if (c.value) channel["value"] = static_cast<double>(*c.value);
   if (c.table) channel["table"] = TableJson(*c.table);
+  if (c.physics) channel[buildtools::RecordKey(*c.physics)] = buildtools::RecordJson(*c.physics);
   return channel;
 }
 
