@@ -10,7 +10,9 @@
 #include "Tvk_Channel.h"
 #include "Tvk_ChannelGroup.h"
 #include "internal/ChannelMessages.h"
+#include "internal/ChannelAccess.h"
 #include "internal/NodeLayout.h"
+#include "internal/PublicCallResolution.h"
 
 using node_layout::CreationAt;
 using node_layout::NodeAt;
@@ -98,7 +100,105 @@ bool PlacePositionNode(Tvk_List& children, ChildInfo* node, ChildInfo* oldNode, 
   return InsertAfterNextGroup(children, node, linkPosition);
 }
 
+
+// A channel never links itself, and a public channel switch forwards to
+// ordinary channels only.
+bool MayLink(Tvk_Channel& parent, Tvk_Channel* channel) {
+  if (!channel) return false;
+  EngineInterface* engine = parent.GetEngineInterface();
+  if (channel == &parent) {
+    channel_messages::Error(engine, "SetChild channel==this");
+    return false;
+  }
+  const int childType = channel->GetChannelInterfaceType();
+  if (parent.GetChannelInterfaceType() == TVO_PUBLICCUSTOMCHANNELGET && childType != TVO_PRIVATE &&
+      childType != TVO_PUBLIC) {
+    channel_messages::UserInfo(engine, "Parameter channels are not allowed to be linked to public ChannelSwitches");
+    return false;
+  }
+  return true;
+}
+
+// Where a link goes: a target channel inside a link position, or the first
+// position that takes the child's type.
+struct LinkPlace {
+  int target;
+  int position;
+  bool byType;
+};
+
+// A public call whose public channel is not there yet keeps its links in its
+// placeholder run, each at the target channel that names the link position
+// it is meant for.
+bool GoesToPlaceholder(Tvk_Channel& parent) {
+  if (parent.GetChannelInterfaceType() != TVO_PUBLICCALL || public_calls::ResolvePublicChannel(&parent, false))
+    return false;
+  channelInternal.GetChildCreateType(&parent, 0);
+  return ChannelAccess::PlaceholderLinks(parent);
+}
+
+LinkPlace ChooseLinkPlace(Tvk_Channel& parent, int targetChannel, int linkPosition) {
+  if (GoesToPlaceholder(parent)) return {linkPosition < -1 ? -1 : linkPosition, 0, false};
+  if (linkPosition < -1 || linkPosition >= channelInternal.GetChildCreationCount(&parent)) return {-1, -1, true};
+  if (linkPosition == -1) return {targetChannel, -1, true};
+  return {targetChannel, linkPosition, false};
+}
+
+// The position node of a link position that takes the channel's type.
+ChildInfo* AcceptingPositionNode(Tvk_Channel& parent, Tvk_Channel& channel, int linkPosition) {
+  EngineInterface* engine = parent.GetEngineInterface();
+  ChildCreation* creation = channelInternal.GetChildCreateType(&parent, linkPosition);
+  if (!creation) {
+    channel_messages::UserInfo(engine, "Tvk_Channel::SetChild childCreation==NULL for this target type");
+    return nullptr;
+  }
+  if (!node_layout::Accepts(*creation, &channel)) {
+    channel_messages::UserInfo(engine,
+                               "This channel was unable to be linked. The type of the channel was not accepted at "
+                               "this link position");
+    return nullptr;
+  }
+  if (!creation->childInfo) {
+    channel_messages::UserInfo(engine, "Tvk_Channel::SetChild childCreation->childInfo==NULL group not found?");
+    return nullptr;
+  }
+  return creation->childInfo;
+}
+
+void ReportInvalidTarget(Tvk_Channel& parent, Tvk_Channel& channel, const LinkPlace& place) {
+  EngineInterface* engine = parent.GetEngineInterface();
+  channel_messages::UserInfo(engine, "Tvk_Channel::SetChild invalid targetChannel");
+  channel_messages::UserInfo(engine, channel.GetChannelName() ? channel.GetChannelName() : "");
+  channel_messages::UserInfo(engine, place.target);
+  channel_messages::UserInfo(engine, place.position);
+  channel_messages::UserInfo(engine, parent.GetChildCount());
+  channel_messages::UserInfo(engine, parent.GetChannelName() ? parent.GetChannelName() : "");
+}
+
 constexpr int kMaxRunLength = 1 << 20;
+
+// A target inside the run replaces that link; -1 or one beyond the run
+// appends, padding the run with empty nodes up to the target.
+int LinkIntoRun(Tvk_Channel& parent, Tvk_Channel& channel, const ChildInfo& positionNode, const LinkPlace& place) {
+  Tvk_List& children = ChannelAccess::Children(parent);
+  if (place.target >= 0 && place.target < positionNode.targetIndex) {
+    const int index = node_layout::RunStart(positionNode) + place.target;
+    ChildInfo* node = NodeAt(children, index);
+    if (!node) {
+      ReportInvalidTarget(parent, channel, place);
+      return -1;
+    }
+    node->channel = &channel;
+    return index;
+  }
+  // A target far beyond any real run (a damaged file) must not exhaust memory.
+  if (place.target >= kMaxRunLength) {
+    channel_messages::UserInfo(parent.GetEngineInterface(), "Tvk_Channel::SetChild targetChannel is out of range");
+    return -1;
+  }
+  if (!node_layout::PadRun(children, positionNode, place.target)) return -1;
+  return node_layout::InsertNode(children, node_layout::NewLinkNode(&channel, place.position), positionNode.nodeOffset);
+}
 
 // Parameter channels that stand for each other in a loop would otherwise
 // recurse without end.
@@ -171,6 +271,13 @@ bool IsOfType(Tvk_Channel* channel, const GUID& type) {
 void Tvk_Channel::SetChildCreationCount(int) {
   node_layout::DeleteCreations(childCreations_);
   node_layout::DeleteNodes(children_);
+  // A public call's placeholder node and parameter translation described the
+  // nodes just deleted.
+  if (publicCallInfo_) {
+    publicCallInfo_->childCreation.childInfo = nullptr;
+    placeholderLinks_ = false;
+    if (interfaceTranslation_) interfaceTranslation_->ReleaseItems();
+  }
 }
 
 void Tvk_Channel::SetChildCreateType(ChildCreation creation, int linkPosition) {
@@ -216,82 +323,20 @@ Tvk_Channel* Tvk_Channel::ResolveLinkedChild(Tvk_Channel* child, ChildInfo* node
 }
 
 int Tvk_Channel::SetChild(Tvk_Channel* channel, int targetChannel, int linkPosition) {
-  if (!channel) return -1;
-  if (channel == this) {
-    channel_messages::Error(engine_, "SetChild channel==this");
-    return -1;
-  }
-  if (interfaceType_ == TVO_PUBLICCUSTOMCHANNELGET && channel->interfaceType_ != TVO_PRIVATE &&
-      channel->interfaceType_ != TVO_PUBLIC) {
-    channel_messages::UserInfo(engine_, "Parameter channels are not allowed to be linked to public ChannelSwitches");
-    return -1;
-  }
+  if (!MayLink(*this, channel)) return -1;
   if (targetChannel < -1) {
     channel_messages::UserInfo(engine_, "Tvk_Channel::SetChild targetChannel<-1 is out of range");
     targetChannel = -1;  // append, so no node outside the run is touched
   }
-
-  bool toPlaceholder = false;
-  if (interfaceType_ == TVO_PUBLICCALL && !channelInternal.GetPublicChannelForPublicCall(this, false)) {
-    channelInternal.GetChildCreateType(this, 0);
-    if (placeholderLinks_) {
-      targetChannel = linkPosition;
-      linkPosition = 0;
-      toPlaceholder = true;
-    }
-  }
-  if (!toPlaceholder && linkPosition < -1) return channelInternal.SetChildByType(this, channel, -1);
-  if (linkPosition >= channelInternal.GetChildCreationCount(this))
-    return channelInternal.SetChildByType(this, channel, -1);
-  if (linkPosition == -1) return channelInternal.SetChildByType(this, channel, targetChannel);
-
-  ChildCreation* creation = channelInternal.GetChildCreateType(this, linkPosition);
-  if (!creation) {
-    channel_messages::UserInfo(engine_, "Tvk_Channel::SetChild childCreation==NULL for this target type");
-    return -1;
-  }
-  if (!node_layout::Accepts(*creation, channel)) {
-    channel_messages::UserInfo(engine_,
-                               "This channel was unable to be linked. The type of the channel was not accepted at "
-                               "this link position");
-    return -1;
-  }
-  ChildInfo* positionNode = creation->childInfo;
-  if (!positionNode) {
-    channel_messages::UserInfo(engine_, "Tvk_Channel::SetChild childCreation->childInfo==NULL group not found?");
-    return -1;
-  }
-
+  const LinkPlace place = ChooseLinkPlace(*this, targetChannel, linkPosition);
+  if (place.byType) return channelInternal.SetChildByType(this, channel, place.target);
+  ChildInfo* positionNode = AcceptingPositionNode(*this, *channel, place.position);
+  if (!positionNode) return -1;
   if (!positionNode->isMultiLink) {
-    positionNode->channel = channel;
+    positionNode->channel = channel;  // the target channel plays no part
     return positionNode->nodeOffset;
   }
-
-  const int runLength = positionNode->targetIndex;
-  if (targetChannel >= 0 && targetChannel < runLength) {
-    const int index = node_layout::RunStart(*positionNode) + targetChannel;
-    ChildInfo* node = NodeAt(children_, index);
-    if (!node) {
-      channel_messages::UserInfo(engine_, "Tvk_Channel::SetChild invalid targetChannel");
-      channel_messages::UserInfo(engine_, channel->GetChannelName() ? channel->GetChannelName() : "");
-      channel_messages::UserInfo(engine_, targetChannel);
-      channel_messages::UserInfo(engine_, linkPosition);
-      channel_messages::UserInfo(engine_, GetChildCount());
-      channel_messages::UserInfo(engine_, channelName_ ? channelName_ : "");
-      return -1;
-    }
-    node->channel = channel;
-    return index;
-  }
-
-  // Append, padding the run with empty nodes up to the target channel. A target
-  // far beyond any real run (a damaged file) must not exhaust memory.
-  if (targetChannel >= kMaxRunLength) {
-    channel_messages::UserInfo(engine_, "Tvk_Channel::SetChild targetChannel is out of range");
-    return -1;
-  }
-  if (!node_layout::PadRun(children_, *positionNode, targetChannel)) return -1;
-  return node_layout::InsertNode(children_, node_layout::NewLinkNode(channel, linkPosition), positionNode->nodeOffset);
+  return LinkIntoRun(*this, *channel, *positionNode, place);
 }
 
 int Tvk_Channel::GetChildLinkPositionCount(int linkPosition) {
