@@ -226,9 +226,12 @@ Tvk_Channel* FindTarget(Tvk_Channel& call, int nr) {
 // A call into a component group starts a new pass there when the call brings
 // arguments (mode 1) or always (mode 2), and makes the call the group's
 // parameter channel, so the group's parameter channels answer its links.
+// Links still waiting in the placeholder go to their positions first, so
+// the parameter translation of an interface is in place.
 void EnterTargetGroup(Tvk_Channel& call, Tvk_Channel& target) {
   Tvk_ChannelGroup* group = target.GetChannelGroup();
   if (!group) return;
+  if (ChannelAccess::PlaceholderLinks(call)) channelInternal.GetChildCreateType(&call, 0);
   const bool hasLinks = call.GetChildCount() > 0;
   const std::uint8_t mode = ChannelAccess::TreeCountMode(call);
   if (mode == 2 || (mode == 1 && hasLinks)) group->IncreaseTreeCount();

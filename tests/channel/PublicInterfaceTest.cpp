@@ -158,6 +158,21 @@ TEST_F(PublicInterfaceTest, PlaceholderLinksMoveToTheirPositionsWithTheirData) {
   EXPECT_EQ(ArgumentDuringCall(call), targetValue);
 }
 
+// The first call after the public channel appeared finds the waiting links
+// at the positions the interface gives their parameters.
+TEST_F(PublicInterfaceTest, TheFirstCallSeesWaitingLinksInInterfaceOrder) {
+  TestChannel* call = Call();
+  TestChannel* stiffness = Add<TestChannel>(caller, "stiffness");
+  TestChannel* targetValue = Add<TestChannel>(caller, "targetValue", MakeType(kTypeB, kTypeB));
+  ASSERT_EQ(call->SetChild(targetValue, -1, 0), 0);
+  ASSERT_EQ(call->SetChild(stiffness, -1, 1), 1);
+  BuildParts();
+  channelInternal.AddInterfaceItem(spring, 1);
+  channelInternal.AddInterfaceItem(spring, 0);
+  EXPECT_EQ(ArgumentDuringCall(call), targetValue);
+  EXPECT_EQ(LayoutOf(*call), "S0=targetValue S1=stiffness");
+}
+
 // A change of the interface of a pool throws away the positions and links
 // of the calls into it; they are rebuilt from the new interface.
 TEST_F(PublicInterfaceTest, InterfaceChangesDropThePositionsOfCallsIntoThePool) {
