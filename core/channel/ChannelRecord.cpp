@@ -196,8 +196,8 @@ void ReadPublicCall(RecordReader& reader, Tvk_Channel& channel) {
   ChannelAccess::PlaceholderLinks(channel) = false;
   ChannelAccess::CallInfo(channel) = new PublicCallInfo;
   Tvk_List*& translation = ChannelAccess::Translation(channel);
-  delete translation;
-  translation = new Tvk_List;
+  delete translation;  // made with the first position an interface maps
+  translation = nullptr;
   unsigned char bytes[public_call_codec::kEncodedSize];
   if (reader.Fixed("CHES", bytes, sizeof bytes) == BlockRead::kRead)
     *ChannelAccess::CallInfo(channel) = public_call_codec::Decode(bytes);

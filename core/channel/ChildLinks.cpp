@@ -207,7 +207,7 @@ constexpr int kMaxParameterDepth = 256;
 
 Tvk_Channel* ResolveParameter(Tvk_Channel* parent, Tvk_Channel* child) {
   Tvk_ChannelGroup* group = parent->GetChannelGroup();
-  ParameterInfo* info = channelInternal.GetParameterInfo(child);
+  ParameterInfo* info = ChannelAccess::Parameter(*child);
   if (!group || !info) return nullptr;
   if (parameterDepth >= kMaxParameterDepth) {
     channel_messages::Error(parent->GetEngineInterface(),
@@ -225,7 +225,7 @@ Tvk_Channel* ResolveExternalChild(Tvk_Channel* parent, Tvk_Channel* child, Child
   Tvk_Channel* result;
   switch (child->GetChannelInterfaceType()) {
     case TVO_PUBLICCALL:
-      result = channelInternal.GetPublicChannelForPublicCall(child, true);
+      result = public_calls::ResolveForParent(child, true);
       break;
     case TVO_PARAMETER:
       return ResolveParameter(parent, child);
@@ -272,11 +272,13 @@ void Tvk_Channel::SetChildCreationCount(int) {
   node_layout::DeleteCreations(childCreations_);
   node_layout::DeleteNodes(children_);
   // A public call's placeholder node and parameter translation described the
-  // nodes just deleted.
+  // nodes just deleted. Without a translation a call offers the parameters
+  // as numbered; a frame through the call then reads no list at all.
   if (publicCallInfo_) {
     publicCallInfo_->childCreation.childInfo = nullptr;
     placeholderLinks_ = false;
-    if (interfaceTranslation_) interfaceTranslation_->ReleaseItems();
+    delete interfaceTranslation_;
+    interfaceTranslation_ = nullptr;
   }
 }
 

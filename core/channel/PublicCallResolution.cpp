@@ -278,13 +278,17 @@ Tvk_Channel* CurrentPublicChannel(Tvk_Channel* call) {
   return SearchEngine(*call, found) == Search::kFound ? found : nullptr;
 }
 
-}  // namespace public_calls
-
-Tvk_Channel* ChannelInternal::GetPublicChannelForPublicCall(Tvk_Channel* channel, bool forCall) {
-  Tvk_Channel* target = public_calls::ResolvePublicChannel(channel, forCall);
+Tvk_Channel* ResolveForParent(Tvk_Channel* call, bool forCall) {
+  Tvk_Channel* target = ResolvePublicChannel(call, forCall);
   if (target && target->GetChannelInterfaceType() == TVO_PUBLICCUSTOMCHANNELGET)
     return target->GetChannelFromChannel(nullptr, nullptr);
   return target;
+}
+
+}  // namespace public_calls
+
+Tvk_Channel* ChannelInternal::GetPublicChannelForPublicCall(Tvk_Channel* channel, bool forCall) {
+  return public_calls::ResolveForParent(channel, forCall);
 }
 
 // A group offers `candidate` under its pool name to the calls that wait for

@@ -17,6 +17,10 @@ inline constexpr int kTrackedInstances = 1 << 16;
 // what GetPublicChannelForPublicCall answers for every other kind of target.
 Tvk_Channel* ResolvePublicChannel(Tvk_Channel* call, bool forCall);
 
+// What a parent gets for the call: the public channel, or the channel a
+// public custom-get channel forwards to (GetPublicChannelForPublicCall).
+Tvk_Channel* ResolveForParent(Tvk_Channel* call, bool forCall);
+
 // The public channel the call resolves to right now, without loading a group,
 // leaving a request or remembering anything.
 Tvk_Channel* CurrentPublicChannel(Tvk_Channel* call);

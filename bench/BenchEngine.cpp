@@ -1,0 +1,31 @@
+#include "BenchEngine.h"
+
+#include <string>
+#include <system_error>
+
+#include "DllInterface.h"
+#include "EngineInterface.h"
+#include "EngineInterfaceExt.h"
+#include "Platform.h"
+
+BenchEngine::BenchEngine()
+    : install_(std::filesystem::temp_directory_path() / ("varnel-bench-" + std::to_string(platform::GetTickCount()))) {
+  std::filesystem::create_directories(install_ / "channels");
+  std::filesystem::create_directories(install_ / "3rd");
+  platform::SetEnvironmentValue("VARNEL_SETTINGS_DIR", install_.string().c_str());
+  engine_ = new EngineInterface();
+  globalEngine = engine_;
+  engine_->engineInterfaceExt->SetInstallDir(install_.string().c_str());
+  engine_->engineInterfaceExt->SetVarnelRegKey("Software\\Varnel\\Bench");
+  engine_->engineInterfaceExt->InitEngine(nullptr, "Varnel Bench");
+}
+
+BenchEngine::~BenchEngine() {
+  engine_->engineInterfaceExt->Release();
+  delete engine_;
+  globalEngine = nullptr;
+  std::error_code ignored;
+  std::filesystem::remove_all(install_, ignored);
+}
+
+void BenchEngine::NextFrame() { engine_->engineInterfaceExt->IncreaseTreeCount(); }
