@@ -245,12 +245,7 @@ bool PoolNamesMatch(const char* own, const char* offered) {
 constexpr std::size_t kPublicNameCompareChars = 79;
 
 bool PublicNamesMatch(const char* candidate, const char* wanted) {
-  if (!candidate || candidate[0] != wanted[0]) return false;
-  char left[kPublicNameCompareChars + 1];
-  char right[kPublicNameCompareChars + 1];
-  CopyText(left, candidate, kPublicNameCompareChars);
-  CopyText(right, wanted, kPublicNameCompareChars);
-  return TextEqualsIgnoreCase(left, right);
+  return candidate && candidate[0] == wanted[0] && TextPrefixEqualsIgnoreCase(candidate, wanted, kPublicNameCompareChars);
 }
 
 }  // namespace
