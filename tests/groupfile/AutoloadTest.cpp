@@ -28,7 +28,8 @@ class LoaderInstall : public GroupFileInstall {
   }
 };
 
-struct CallSpec {
+// What one public call of a caller file names, and how it loads its group.
+struct CallRecord {
   const char* channel = "Speed";
   const char* pool = "Parts";
   std::string file;
@@ -53,17 +54,17 @@ class AutoloadTest : public ::testing::Test {
     return channel;
   }
   void AddPublic(Tvk_ChannelGroup* group, const char* name) { Make(group, name)->SetChannelInterfaceType(TVO_PUBLIC); }
-  Tvk_Channel* AddCall(Tvk_ChannelGroup* group, const char* name, const CallSpec& spec) {
+  Tvk_Channel* AddCall(Tvk_ChannelGroup* group, const char* name, const CallRecord& record) {
     Tvk_Channel* call = Make(group, name);
     call->SetChannelInterfaceType(TVO_PUBLICCALL);
     PublicCallInfo info;
-    CopyText(info.channelName, spec.channel, sizeof info.channelName - 1);
-    CopyText(info.poolName, spec.pool, sizeof info.poolName - 1);
-    CopyText(info.fileName, spec.file.c_str(), sizeof info.fileName - 1);
-    info.autoLoadGroup = spec.autoLoad ? 1 : 0;
-    info.dynamicAutoLoadGroup = spec.dynamic ? 1 : 0;
+    CopyText(info.channelName, record.channel, sizeof info.channelName - 1);
+    CopyText(info.poolName, record.pool, sizeof info.poolName - 1);
+    CopyText(info.fileName, record.file.c_str(), sizeof info.fileName - 1);
+    info.autoLoadGroup = record.autoLoad ? 1 : 0;
+    info.dynamicAutoLoadGroup = record.dynamic ? 1 : 0;
     channelInternal.SetPublicCallInfo(call, info);
-    if (spec.linked) {
+    if (record.linked) {
       EXPECT_GE(call->SetChild(Make(group, "argument"), -1, 0), 0);
     }
     return call;
@@ -79,8 +80,8 @@ class AutoloadTest : public ::testing::Test {
     AddPublic(parts, "Speed");
     SaveAndForget(parts, PathOf(relative));
   }
-  // A caller file of pool "Main" with one call per spec, named "Call0" ...
-  std::string SaveMain(const std::string& relative, const std::vector<CallSpec>& calls) {
+  // A caller file of pool "Main" with one call per record, named "Call0" ...
+  std::string SaveMain(const std::string& relative, const std::vector<CallRecord>& calls) {
     Tvk_ChannelGroup* main = engine->CreateNewGroup("Main", false, 0);
     for (std::size_t i = 0; i < calls.size(); ++i) AddCall(main, ("Call" + std::to_string(i)).c_str(), calls[i]);
     const std::string path = PathOf(relative);
