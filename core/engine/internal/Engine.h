@@ -67,7 +67,8 @@ class Engine {
   HINSTANCE GetEngineInstance() const { return engineInstance_; }
   int GetTreeCalculateCount() const { return treeCount_; }
   void SetTreeCalculateCount(int count) { treeCount_ = count; }
-  Tvk_ChannelGroup* GetChannelGroup(int index);
+  // Handles validate through this on every use, hence inline.
+  Tvk_ChannelGroup* GetChannelGroup(int index) { return static_cast<Tvk_ChannelGroup*>(groups_.GetItem(index)); }
   Tvk_ChannelGroup* GetChannelGroup(const char* fileName, int poolNr);
   Tvk_ChannelGroup* GetPoolGroup(const char* poolName, int poolNr);
   int GetHighInstance(const char* poolName);
