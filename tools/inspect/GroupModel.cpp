@@ -10,7 +10,8 @@ namespace inspect {
 namespace {
 
 // The file form of a public call's record and the places of the fields the
-// tool shows; the link position from offset 432 is left out.
+// tool shows; of the link position from offset 432 only the type it accepts
+// and its text.
 constexpr std::uint32_t kPublicCallBytes = 696;
 constexpr std::size_t kCallChannelName = 0, kCallPoolName = 80, kCallFileName = 160, kCallRequestedNr = 420,
                       kCallAutoLoad = 424, kCallDynamicAutoLoad = 428, kCallPlaceholderType = 512,
