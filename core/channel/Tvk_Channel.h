@@ -102,6 +102,7 @@ class ENGINECORE_API Tvk_Channel : public DllInterface {
  private:
   friend class ChannelInternal;
   friend class Tvk_ChannelGroup;
+  friend struct ChannelAccess;
 
   ChannelType* channelType_;
   std::int32_t lastTreeCount_;

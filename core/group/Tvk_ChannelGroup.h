@@ -107,6 +107,7 @@ class ENGINECORE_API Tvk_ChannelGroup {
   Tvk_ChannelGroup& operator=(const Tvk_ChannelGroup&) = delete;
 
  private:
+  friend class GroupStreamLoad;
   void Initialise(EngineInterface* engine);
 
   bool readOnly_;

@@ -68,6 +68,7 @@ class Builder {
     if (!c.name.empty()) channel->SetChannelName(c.name.c_str());
     channel->SetChannelInterfaceType(c.interfaceType);
     if (c.publicCall) SetPublicCall(channel, *c.publicCall, place);
+    SetInterfaceData(channel, c);
     if (isLua) {
       auto* lua = static_cast<Tvo_Lua*>(channel);
       if (c.window) lua->SetWindowSize({(*c.window)[0], (*c.window)[1], (*c.window)[2], (*c.window)[3]});
@@ -107,7 +108,23 @@ class Builder {
     info.requestedPublicChannelNr = call.requested;
     info.autoLoadGroup = call.autoLoad ? 1 : 0;
     info.dynamicAutoLoadGroup = call.dynamicAutoLoad;
+    if (call.placeholder) {
+      if (!call.placeholder->type.empty())
+        info.childCreation.channelType.guid = ResolveType(call.placeholder->type, place + ".publicCall.placeholder");
+      CopyText(info.childCreation.childName, call.placeholder->name.c_str(), kChildNameMaxChars);
+    }
     if (!channelInternal.SetPublicCallInfo(channel, info)) Fail(place, "the channel took no public-call data");
+    channelInternal.SetTreeCountMode(channel, static_cast<std::uint8_t>(call.treeCountMode));
+  }
+
+  // A public channel's interface belongs to the group it is made in: it is
+  // stamped with this group, whatever group the description came from.
+  void SetInterfaceData(Tvk_Channel* channel, const ChannelDescription& c) const {
+    if (c.publicInterface) {
+      channelInternal.CreatePublicInterface(channel);
+      for (int item : *c.publicInterface) channelInternal.AddInterfaceItem(channel, item);
+    }
+    if (c.parameter) channelInternal.SetParameterInfo(channel, *c.parameter);
   }
 
   void Link(const ChannelDescription& c, const std::vector<Tvk_Channel*>& channels, std::size_t index) const {

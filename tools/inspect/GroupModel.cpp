@@ -12,10 +12,12 @@ namespace inspect {
 namespace {
 
 // The file form of a public call's record and the places of the fields the
-// tool shows; the link position from offset 432 is left out.
+// tool shows; of the link position from offset 432 only the type it accepts
+// and its text.
 constexpr std::uint32_t kPublicCallBytes = 696;
 constexpr std::size_t kCallChannelName = 0, kCallPoolName = 80, kCallFileName = 160, kCallRequestedNr = 420,
-                      kCallAutoLoad = 424, kCallDynamicAutoLoad = 428;
+                      kCallAutoLoad = 424, kCallDynamicAutoLoad = 428, kCallPlaceholderType = 512,
+                      kCallPlaceholderName = 570, kCallPlaceholderNameEnd = 672;
 // A parameter entry: a 40-byte name, then the type GUID.
 constexpr std::uint32_t kParameterBytes = 56;
 constexpr std::size_t kParameterNameBytes = 40;
@@ -37,6 +39,8 @@ PublicCall ReadPublicCall(const unsigned char* data) {
   call.requestedNr = FieldInt(data + kCallRequestedNr);
   call.autoLoad = data[kCallAutoLoad] != 0;
   call.dynamicAutoLoad = FieldInt(data + kCallDynamicAutoLoad);
+  std::memcpy(&call.placeholderType, data + kCallPlaceholderType, sizeof(GUID));
+  call.placeholderName = FieldText(data + kCallPlaceholderName, kCallPlaceholderNameEnd - kCallPlaceholderName);
   return call;
 }
 
@@ -48,6 +52,25 @@ void ReadPhysicsField(const TagItem& item, const Block& block, const unsigned ch
                if (item.tag == tag && block.size == physics::FieldSize(field)) physics::DecodeField(data, field);
              }); },
              *record.physics);
+}
+
+// The tags of the record's cross-group part, between its interface type and
+// its links: a public call's mode, a parameter's number, a public channel's
+// interface (as many "CHPT" items as "CHPC" announces, as the loader reads).
+void ReadInterfaceItem(const TagStream& stream, const TagItem& item, ChannelRecord& record, int& itemsLeft) {
+  if (item.tag == "CHTM" && !item.Lone() && item.blocks[0].size == 1) {
+    if (record.publicCall) record.publicCall->treeCountMode = *stream.Data(item.blocks[0]);
+  } else if (item.tag == "CEXI") {
+    record.parameter = stream.Int(item);
+  } else if (item.tag == "CEPG") {
+    record.publicInterface.emplace();
+    itemsLeft = 0;
+  } else if (item.tag == "CHPC" && record.publicInterface) {
+    itemsLeft = stream.Int(item).value_or(0);
+  } else if (item.tag == "CHPT" && record.publicInterface && itemsLeft > 0) {
+    --itemsLeft;
+    record.publicInterface->push_back(stream.Int(item).value_or(0));
+  }
 }
 
 // Tags the Lua, value, array table and physics plug-ins write after the base
@@ -88,7 +111,7 @@ const TagItem* FirstContentItem(const TagStream& stream) {
 std::size_t ReadSlot(const TagStream& stream, std::size_t at, ChannelRecord& record, GroupModel& group) {
   const auto& items = stream.items;
   bool named = false, linksCounted = false, typeRead = false;
-  int linksLeft = 0;
+  int linksLeft = 0, interfaceItemsLeft = 0;
   for (; at < items.size() && items[at].tag != "CHIX"; ++at) {
     const TagItem& item = items[at];
     if (item.tag == "CHSC" || item.tag == "CGIC" || item.tag == "CGII" || item.tag == "CINA") break;
@@ -109,6 +132,8 @@ std::size_t ReadSlot(const TagStream& stream, std::size_t at, ChannelRecord& rec
     } else if (named && !linksCounted && item.tag == "CHLC") {
       linksLeft = stream.Int(item).value_or(0);
       linksCounted = true;
+    } else if (named && !linksCounted) {
+      ReadInterfaceItem(stream, item, record, interfaceItemsLeft);
     } else if (linksLeft > 0 && item.tag == "CHLI") {
       --linksLeft;
       const int child = stream.Int(item).value_or(-1);

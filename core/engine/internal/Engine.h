@@ -68,7 +68,8 @@ class Engine {
   int GetTreeCalculateCount() const { return treeCount_; }
   const std::int32_t* TreeCountAddress() const { return &treeCount_; }
   void SetTreeCalculateCount(int count) { treeCount_ = count; }
-  Tvk_ChannelGroup* GetChannelGroup(int index);
+  // Handles validate through this on every use, hence inline.
+  Tvk_ChannelGroup* GetChannelGroup(int index) { return static_cast<Tvk_ChannelGroup*>(groups_.GetItem(index)); }
   Tvk_ChannelGroup* GetChannelGroup(const char* fileName, int poolNr);
   Tvk_ChannelGroup* GetPoolGroup(const char* poolName, int poolNr);
   int GetHighInstance(const char* poolName);
