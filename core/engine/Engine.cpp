@@ -132,6 +132,7 @@ void Engine::Release() {
   for (int i = 0; i < eventTargets_.GetItemCount(); ++i) delete static_cast<EventTarget*>(eventTargets_.GetItem(i));
   eventTargets_.ClearItems();
 
+  loadedExports_.clear();
   for (int i = libraries_.GetItemCount() - 1; i >= 0; --i) {
     platform::UnloadLibrary(static_cast<HINSTANCE>(libraries_.GetItem(i)));
   }

@@ -3,6 +3,9 @@
 // The state of one running engine. Not exported: channels and hosts reach it
 // through EngineInterface and EngineInterfaceExt only.
 
+#include <cstdint>
+#include <vector>
+
 #include "engine/WindowMessage.h"
 #include "foundation/ChannelType.h"
 #include "foundation/Guid.h"
@@ -114,6 +117,14 @@ class Engine {
   void CancelDynamicGroupLoads();
   void RetireGroup(Tvk_ChannelGroup* group);
   void DeleteRetiredGroups();
+  // The two exports of a library loaded for good, looked up once when it was
+  // loaded; for any other library (a probe) they are looked up on each call.
+  struct PluginExports {
+    HINSTANCE instance;
+    ChannelType* (*getType)();
+    DllInterface* (*initDll)();
+  };
+  PluginExports ExportsOf(HINSTANCE instance) const;
   DllInterface* CallInitDLL(HINSTANCE instance);
   DllInterface* LoadPluginLibrary(const char* file);
   Tvk_Channel* CreateChannelFromInstance(HINSTANCE instance, Tvk_ChannelGroup* group, bool createChildren);
@@ -133,6 +144,7 @@ class Engine {
   bool initialized_;
   Tvk_List threads_;
   Tvk_List libraries_;
+  std::vector<PluginExports> loadedExports_;
   Tvk_List eventTargets_;
   int currentEvent_;
   WindowMessage windowMessage_;
