@@ -98,6 +98,9 @@ class ENGINECORE_API Tvk_Channel : public DllInterface {
   // that stand for other channels: both off the hot path.
   Tvk_Channel* GetTrackedChild(int index);
   Tvk_Channel* ResolveLinkedChild(Tvk_Channel* child, ChildInfo* node);
+  // The pool part of the channel record; false when the record ran past the
+  // end of the data.
+  bool LoadPoolTags(TvkFileLoader& loader);
 
  private:
   friend class ChannelInternal;

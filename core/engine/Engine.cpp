@@ -93,6 +93,14 @@ void Engine::DoLinkPoolToChannel(Tvk_Channel* channel) {
   poolLinkQueue_.AddItem(channel);
 }
 
+// The queue does not own its channels: one deleted before the next frame
+// must not be laid out then.
+void Engine::CancelLinkPoolToChannel(Tvk_Channel* channel) {
+  for (int i = poolLinkQueue_.GetItemCount() - 1; i >= 0; --i) {
+    if (poolLinkQueue_.GetItem(i) == channel) poolLinkQueue_.RemoveItem(i);
+  }
+}
+
 void Engine::Release() {
   engineInterface_->showErrorMessage("Libraries loaded : ", libraries_.GetItemCount());
   CancelDynamicGroupLoads();

@@ -71,6 +71,9 @@ class ENGINECORE_API EngineInterfaceExt {
   virtual void SetInitialized(bool initialized);
 
   void SetEngineInterface(EngineInterface* engine);
+  // A channel that goes leaves the queue of DoLinkPoolToChannel; its group
+  // calls this before it deletes the channel.
+  void CancelLinkPoolToChannel(Tvk_Channel* channel);
   // Read on the hot path of every child lookup, hence inline.
   bool GetIfTrackChannelCalling() const { return trackChannelCalling_; }
   ChannelType GetDLLType(const char* file);

@@ -76,6 +76,7 @@ class Engine {
   void IncreaseTreeCount();
   void UpdateChannelTree();
   void DoLinkPoolToChannel(Tvk_Channel* channel);
+  void CancelLinkPoolToChannel(Tvk_Channel* channel);
   void Release();
 
   // Channel code runs while the depth is above 0 (ChannelRunScope); groups
