@@ -62,13 +62,15 @@ ChannelPoolManagement* PoolsOf(EngineInterface* engine) {
 }
 
 // The pool channels of a pool user are looked up again whenever the pools
-// changed since they were last looked up, or its own paths did.
-void RefreshItems(Tvk_Channel* user, ChannelPoolInfo& info) {
+// changed since they were last looked up, or its own paths did. Answers the
+// registry, null without one.
+ChannelPoolManagement* RefreshItems(Tvk_Channel* user, ChannelPoolInfo& info) {
   ChannelPoolManagement* pools = PoolsOf(user->GetEngineInterface());
   const std::uint32_t current = pools ? pools->GetTimeStamp() : 0;
-  if (info.timeStamp == current && current != 0) return;
+  if (info.timeStamp == current && current != 0) return pools;
   channelInternal.RecalculateChannelPoolInfo(user);
   info.timeStamp = current;
+  return pools;
 }
 
 }  // namespace
@@ -104,10 +106,9 @@ int Tvk_Channel::GetPoolChannelCount() {
 
 Tvk_Channel* Tvk_Channel::GetPoolChannel(int index) {
   if (!channelPoolInfo_) return nullptr;
-  RefreshItems(this, *channelPoolInfo_);
+  ChannelPoolManagement* pools = RefreshItems(this, *channelPoolInfo_);
   const auto* item = static_cast<const ChannelPoolItemInfo*>(channelPoolInfo_->items.GetItem(index));
   if (!item) return this;
-  ChannelPoolManagement* pools = PoolsOf(engine_);
   return pools ? pools->GetChannelFromPoolItemInfo(item) : nullptr;
 }
 

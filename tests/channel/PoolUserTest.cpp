@@ -97,6 +97,22 @@ TEST_F(PoolUserTest, AParentGetsOneLinkPerPoolChannel) {
   EXPECT_EQ(LayoutOf(*parent), "user other user user M0") << "laying out again changes nothing";
 }
 
+// The further links go where SetChild(user, -1, -1) puts them: an empty
+// single-link position first, then the end of the run.
+TEST_F(PoolUserTest, FurtherLinksFillAnEmptySingleLinkPositionFirst) {
+  for (const char* name : {"a", "b", "c"}) Pools()->CreatePoolItem("Pool", InGroup(away, name));
+  TestChannel* user = User(home, "user", {"Pool"});
+  TestChannel* parent = InGroup(home, "parent");
+  parent->SetChildCreateType(Position(kWildcardGuid, 0), 0);
+  parent->SetChildCreateType(Position(kWildcardGuid, -1), 1);
+  parent->SetChild(user, -1, 1);
+
+  parent->LinkPoolToChannel();
+  EXPECT_EQ(LayoutOf(*parent), "S0=user user user M1");
+  EXPECT_TRUE(HasValidNodeLayout(*parent));
+  EXPECT_EQ(Resolved(*parent), "b a c _");
+}
+
 // A parent whose layout no longer fits the pools reaches nothing through the
 // stale links and is laid out again at the start of the next frame.
 TEST_F(PoolUserTest, AParentFollowsAChangeOfThePoolsFromTheNextFrame) {
@@ -116,10 +132,12 @@ TEST_F(PoolUserTest, AParentFollowsAChangeOfThePoolsFromTheNextFrame) {
   NextFrame();
   EXPECT_EQ(Resolved(*parent), "green red blue _");
 
-  // A frame without a change lays nothing out again.
+  // A frame without a change lays nothing out again and looks nothing up again.
   const ChildInfo* first = parent->GetChildInfo(0);
+  const void* firstPoolChannel = channelInternal.GetChannelPoolInfo(user)->items.GetItem(0);
   NextFrame();
   EXPECT_EQ(parent->GetChildInfo(0), first);
+  EXPECT_EQ(channelInternal.GetChannelPoolInfo(user)->items.GetItem(0), firstPoolChannel);
   EXPECT_EQ(Resolved(*parent), "green red blue _");
 
   engine->DeleteChannelGroup(late->GetGroupIndex());

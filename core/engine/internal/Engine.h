@@ -3,6 +3,8 @@
 // The state of one running engine. Not exported: channels and hosts reach it
 // through EngineInterface and EngineInterfaceExt only.
 
+#include <unordered_set>
+
 #include "engine/WindowMessage.h"
 #include "foundation/ChannelType.h"
 #include "foundation/Guid.h"
@@ -137,6 +139,9 @@ class Engine {
   WindowMessage windowMessage_;
   int startGroup_;
   Tvk_List poolLinkQueue_;
+  // What poolLinkQueue_ holds, so that a parent asking again, or a channel
+  // that goes, costs no walk over the queue.
+  std::unordered_set<const Tvk_Channel*> poolLinkQueued_;
   int channelRunDepth_ = 0;
   Tvk_List retiredGroups_;
 };
