@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "PoolDescription.h"
+
 namespace buildtools {
 
 struct LinkDescription {
@@ -57,6 +59,7 @@ struct ChannelDescription {
   std::optional<std::array<int, 4>> window;
   std::optional<double> value;
   std::optional<TableDescription> table;
+  ChannelPoolsDescription pools;
 };
 
 struct ParameterDescription {

@@ -72,6 +72,7 @@ class Builder {
         Fail(place, std::string("the script does not run: ") + (lua->GetError() ? lua->GetError() : ""));
     }
     if (isValue && c.value) static_cast<Tvo_FloatChannel*>(channel)->SetFloat(static_cast<float>(*c.value));
+    ApplyPools(engine_, channel, c.pools, descriptionName_, place);
     return channel;
   }
 

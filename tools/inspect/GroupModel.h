@@ -8,6 +8,7 @@
 
 #include <EngineCore/foundation/Guid.h>
 
+#include "PoolRecord.h"
 #include "TableRecord.h"
 #include "TagStream.h"
 
@@ -48,6 +49,7 @@ struct ChannelRecord {
   std::optional<std::array<std::int32_t, 4>> window;
   std::optional<float> value;
   std::optional<TableRecord> table;  // an array table channel's table
+  ChannelPoolsRecord pools;
 };
 
 struct Parameter {

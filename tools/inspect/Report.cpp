@@ -48,6 +48,7 @@ void WriteChannelTable(std::ostream& out, const GroupModel& group, const TypeNam
   }
   for (const ChannelRecord& c : group.channels)
     if (c.table) WriteTableSummary(out, c.index, *c.table);
+  for (const ChannelRecord& c : group.channels) WritePoolSummary(out, c.index, c.pools);
   for (const Parameter& p : group.parameters) out << "parameter \"" << p.name << "\" of type " << GuidText(p.typeGuid) << "\n";
   for (const std::string& problem : group.problems) out << "problem: " << problem << "\n";
 }
@@ -94,6 +95,7 @@ nlohmann::json ChannelJson(const ChannelRecord& c, const TypeNames& types) {
   if (c.window) channel["window"] = *c.window;
   if (c.value) channel["value"] = static_cast<double>(*c.value);
   if (c.table) channel["table"] = TableJson(*c.table);
+  AddPoolJson(channel, c.pools);
   return channel;
 }
 
