@@ -17,6 +17,7 @@
 #include <EngineCore/plugins/Tvo_Lua.h>
 
 #include "TestSupport.h"
+#include "ToolRoundTrip.h"
 
 namespace {
 
@@ -176,25 +177,12 @@ std::string RoundTripDescription() {
 // What varnel-inspect --json writes about a built group builds that group
 // again: the files differ only in the group's own GUID, new with every build.
 TEST_F(BuildTools, InspectedGroupBuildsTheSameGroupAgain) {
-  const std::string description = dir_.File("trip.json"), first = dir_.File("first.cgr");
-  const std::string inspected = dir_.File("first-inspected.json"), again = dir_.File("again.cgr");
-  WriteText(description, RoundTripDescription());
-  ASSERT_EQ(Run(VARNEL_BUILD_TOOL_PATH, {description, "-o", first}).status, 0);
-  const ToolRun firstView = Run(VARNEL_INSPECT_PATH, {"--json", first});
-  ASSERT_EQ(firstView.status, 0) << firstView.err;
-  WriteText(inspected, firstView.out);
-  const ToolRun rebuild = Run(VARNEL_BUILD_TOOL_PATH, {inspected, "-o", again});
-  ASSERT_EQ(rebuild.status, 0) << rebuild.err;
-
-  const std::string before = ReadText(first), after = ReadText(again);
-  ASSERT_EQ(before.size(), after.size());
-  const std::size_t guid = before.find("CGGG") + 8;
-  ASSERT_EQ(after.find("CGGG") + 8, guid);
-  EXPECT_EQ(before.substr(0, guid), after.substr(0, guid));
-  EXPECT_EQ(before.substr(guid + sizeof(GUID)), after.substr(guid + sizeof(GUID)));
+  buildtests::RoundTrip trip;
+  ASSERT_NO_FATAL_FAILURE(buildtests::BuildInspectAndRebuild(RoundTripDescription(), dir_, trip));
+  EXPECT_TRUE(buildtests::SameButTheGroupGuid(trip));
 
   // The inspection decoded what was described.
-  const nlohmann::json doc = nlohmann::json::parse(firstView.out);
+  const nlohmann::json doc = nlohmann::json::parse(trip.view.out);
   const nlohmann::json& channels = doc["group"]["channels"];
   ASSERT_EQ(channels.size(), 4u);
   EXPECT_EQ(channels[0]["value"], static_cast<double>(0.1f));

@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "TestSupport.h"
+#include "ToolRoundTrip.h"
 
 namespace {
 
-using testsupport::ReadText;
 using testsupport::ToolRun;
 using testsupport::WriteText;
 
@@ -37,25 +37,11 @@ class PoolTools : public ::testing::Test {
 };
 
 TEST_F(PoolTools, AnInspectedGroupBuildsTheSamePoolsAgain) {
-  const std::string description = dir_.File("pools.json"), first = dir_.File("first.cgr");
-  const std::string inspected = dir_.File("inspected.json"), again = dir_.File("again.cgr");
-  WriteText(description, kPoolDescription);
-  const ToolRun build = Run(VARNEL_BUILD_TOOL_PATH, {description, "-o", first});
-  ASSERT_EQ(build.status, 0) << build.err;
-  const ToolRun view = Run(VARNEL_INSPECT_PATH, {"--json", first});
-  ASSERT_EQ(view.status, 0) << view.err;
-  WriteText(inspected, view.out);
-  const ToolRun rebuild = Run(VARNEL_BUILD_TOOL_PATH, {inspected, "-o", again});
-  ASSERT_EQ(rebuild.status, 0) << rebuild.err;
+  buildtests::RoundTrip trip;
+  ASSERT_NO_FATAL_FAILURE(buildtests::BuildInspectAndRebuild(kPoolDescription, dir_, trip));
+  EXPECT_TRUE(buildtests::SameButTheGroupGuid(trip));
 
-  // The files differ only in the group's own GUID, new with every build.
-  const std::string before = ReadText(first), after = ReadText(again);
-  ASSERT_EQ(before.size(), after.size());
-  const std::size_t guid = before.find("CGGG") + 8;
-  EXPECT_EQ(before.substr(0, guid), after.substr(0, guid));
-  EXPECT_EQ(before.substr(guid + 16), after.substr(guid + 16));
-
-  const nlohmann::json channels = nlohmann::json::parse(view.out)["group"]["channels"];
+  const nlohmann::json channels = nlohmann::json::parse(trip.view.out)["group"]["channels"];
   EXPECT_EQ(channels[0]["usePool"], true);
   EXPECT_EQ(channels[0]["poolPaths"], nlohmann::json::parse(R"(["Scores", "Extra@Deep"])"));
   EXPECT_FALSE(channels[0].contains("pools"));
@@ -64,7 +50,7 @@ TEST_F(PoolTools, AnInspectedGroupBuildsTheSamePoolsAgain) {
   EXPECT_EQ(channels[3]["usePool"], false);
   EXPECT_EQ(channels[3]["pools"], nlohmann::json::parse(R"(["Scores"])"));
 
-  const ToolRun text = Run(VARNEL_INSPECT_PATH, {first});
+  const ToolRun text = Run(VARNEL_INSPECT_PATH, {trip.first});
   EXPECT_NE(text.out.find("pool user 0: stands for the pools \"Scores\", \"Extra@Deep\"\n"), std::string::npos)
       << text.out;
   EXPECT_NE(text.out.find("pool member 2: in the pools \"Scores@Home\", \"Extra\"\n"), std::string::npos);
