@@ -9,10 +9,6 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
-#include <cstdlib>
-#include <filesystem>
-#include <random>
-#include <string>
 #include <vector>
 
 #include <EngineCore/channel/ChannelInternal.h>
@@ -21,8 +17,9 @@
 #include <EngineCore/channel/Tvk_Channel.h>
 #include <EngineCore/engine/EngineInterface.h>
 #include <EngineCore/engine/EngineInterfaceExt.h>
-#include <EngineCore/foundation/DllInterface.h>
 #include <EngineCore/group/Tvk_ChannelGroup.h>
+
+#include "BenchEngine.h"
 
 namespace {
 
@@ -69,26 +66,16 @@ class RootChannel : public ParentChannel {
 
 enum class Links { kOrdinary, kPool };
 
-// A started engine in a private install directory with two registered
-// groups: the members, and the parents with their root (and the pool user).
+// An engine with two registered groups: the members, and the parents with
+// their root (and the pool user).
 class PoolFrame {
  public:
-  explicit PoolFrame(Links links)
-      : install_(std::filesystem::temp_directory_path() / ("varnel-bench-" + std::to_string(std::random_device{}()))) {
-    std::filesystem::create_directories(install_ / "channels");
-    std::filesystem::create_directories(install_ / "3rd");
-    setenv("VARNEL_SETTINGS_DIR", install_.string().c_str(), 1);
-    engine_ = new EngineInterface();
-    globalEngine = engine_;
-    ext_ = engine_->engineInterfaceExt;
-    ext_->SetInstallDir(install_.string().c_str());
-    ext_->SetVarnelRegKey("Software\\Varnel\\Bench");
-    ext_->InitEngine(nullptr, "Varnel Bench");
-    pools_ = ext_->GetChannelPoolManagement();
-
-    members_ = engine_->CreateNewGroup("members", false, 0);
+  explicit PoolFrame(Links links) {
+    EngineInterface* engine = engine_.Get();
+    pools_ = engine->engineInterfaceExt->GetChannelPoolManagement();
+    members_ = engine->CreateNewGroup("members", false, 0);
     for (int m = 0; m < kMembers; ++m) AddMember();
-    Tvk_ChannelGroup* parents = engine_->CreateNewGroup("parents", false, 0);
+    Tvk_ChannelGroup* parents = engine->CreateNewGroup("parents", false, 0);
     auto* root = new RootChannel;
     parents->AddChannel(root);
     parents->SetStartChannel(root->GetChannelIDIndexNr());
@@ -110,21 +97,14 @@ class PoolFrame {
       }
       parents_.push_back(parent);
     }
-    parents_group_ = parents;
+    parentsGroup_ = parents;
     Frame();  // the pool links are laid out here ...
     Frame();  // ... and used from here on
   }
-  ~PoolFrame() {
-    ext_->Release();
-    delete engine_;
-    globalEngine = nullptr;
-    std::error_code ignored;
-    std::filesystem::remove_all(install_, ignored);
-  }
 
   std::uint64_t Frame() {
-    ext_->IncreaseTreeCount();
-    parents_group_->CallStartChannel();
+    engine_.NextFrame();
+    parentsGroup_->CallStartChannel();
     return parents_.back()->Total();
   }
 
@@ -154,12 +134,10 @@ class PoolFrame {
     return member;
   }
 
-  std::filesystem::path install_;
-  EngineInterface* engine_;
-  EngineInterfaceExt* ext_;
+  BenchEngine engine_;
   ChannelPoolManagement* pools_;
   Tvk_ChannelGroup* members_;
-  Tvk_ChannelGroup* parents_group_ = nullptr;
+  Tvk_ChannelGroup* parentsGroup_ = nullptr;
   ValueChannel* user_ = nullptr;
   ValueChannel* extra_ = nullptr;
   std::vector<ValueChannel*> memberList_;

@@ -14,12 +14,11 @@
 #include "engine/EngineInterface.h"
 #include "engine/EngineInterfaceExt.h"
 #include "foundation/Tvk_String.h"
+#include "internal/ChannelAccess.h"
 #include "internal/ChannelMessages.h"
-#include "internal/RecordReader.h"
+#include "internal/PoolRecordTags.h"
 
-using channel_record::BlockRead;
-using channel_record::RecordReader;
-
+namespace channel_record {
 namespace {
 
 // More pool names than any channel needs; a file may announce any number, and
@@ -54,27 +53,30 @@ void ReadNames(RecordReader& reader, EngineInterface* engine, std::int32_t count
 
 }  // namespace
 
-bool Tvk_Channel::LoadPoolTags(TvkFileLoader& loader) {
-  RecordReader reader(loader, engine_);
+void ReadPools(RecordReader& reader, Tvk_Channel& channel) {
+  EngineInterface* engine = channel.GetEngineInterface();
   std::uint8_t usePool = 0;
-  if (reader.Byte("CHUP", usePool) == BlockRead::kRead) usePoolChannel_ = usePool != 0;
+  if (reader.Byte("CHUP", usePool) == BlockRead::kRead) ChannelAccess::UsePoolChannel(channel) = usePool != 0;
 
   std::int32_t pathCount = 0;
   if (reader.Int32("CHNC", pathCount) == BlockRead::kRead) {
-    if (!channelPoolInfo_) channelPoolInfo_ = new ChannelPoolInfo;
-    ReadNames(reader, engine_, pathCount, "CHPN", "CHEN",
-              [this](const char* path) { channelInternal.AddPoolToChannel(this, path); });
-    channelPoolInfo_->timeStamp = 0;  // the pool channels are looked up again
+    ChannelPoolInfo*& poolInfo = ChannelAccess::PoolInfo(channel);
+    if (!poolInfo) poolInfo = new ChannelPoolInfo;
+    ReadNames(reader, engine, pathCount, "CHPN", "CHEN",
+              [&channel](const char* path) { channelInternal.AddPoolToChannel(&channel, path); });
+    poolInfo->timeStamp = 0;  // the pool channels are looked up again
   }
 
   std::int32_t membershipCount = 0;
-  if (reader.Int32("CPNC", membershipCount) != BlockRead::kRead) return !reader.Truncated();
-  if (!poolNames_) poolNames_ = new Tvk_List;
-  EngineInterfaceExt* ext = channel_messages::Ext(engine_);
+  if (reader.Int32("CPNC", membershipCount) != BlockRead::kRead) return;
+  Tvk_List*& poolNames = ChannelAccess::PoolNames(channel);
+  if (!poolNames) poolNames = new Tvk_List;
+  EngineInterfaceExt* ext = channel_messages::Ext(engine);
   ChannelPoolManagement* pools = ext ? ext->GetChannelPoolManagement() : nullptr;
-  ReadNames(reader, engine_, membershipCount, "CPNP", "CPEN", [this, pools](const char* path) {
-    channelInternal.AddChannelToPool(this, path);
-    if (pools) pools->CreatePoolItem(path, this);
+  ReadNames(reader, engine, membershipCount, "CPNP", "CPEN", [&channel, pools](const char* path) {
+    channelInternal.AddChannelToPool(&channel, path);
+    if (pools) pools->CreatePoolItem(path, &channel);
   });
-  return !reader.Truncated();
 }
+
+}  // namespace channel_record

@@ -98,13 +98,11 @@ class ENGINECORE_API Tvk_Channel : public DllInterface {
   // that stand for other channels: both off the hot path.
   Tvk_Channel* GetTrackedChild(int index);
   Tvk_Channel* ResolveLinkedChild(Tvk_Channel* child, ChildInfo* node);
-  // The pool part of the channel record; false when the record ran past the
-  // end of the data.
-  bool LoadPoolTags(TvkFileLoader& loader);
 
  private:
   friend class ChannelInternal;
   friend class Tvk_ChannelGroup;
+  friend struct ChannelAccess;
 
   ChannelType* channelType_;
   std::int32_t lastTreeCount_;
@@ -136,7 +134,8 @@ class ENGINECORE_API Tvk_Channel : public DllInterface {
 // The walk down the graph runs through these two on every visit of every
 // frame, hence inline.
 inline Tvk_Channel* Tvk_Channel::GetChild(int index) {
-  if (engine_ && engine_->engineInterfaceExt && engine_->engineInterfaceExt->GetIfTrackChannelCalling())
+  if (enginesTrackingChannelCalls.load(std::memory_order_relaxed) != 0 && engine_ && engine_->engineInterfaceExt &&
+      engine_->engineInterfaceExt->GetIfTrackChannelCalling())
     return GetTrackedChild(index);
   ChildInfo* node = GetChildInfo(index);
   if (!node || !node->channel) return nullptr;

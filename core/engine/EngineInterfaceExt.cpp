@@ -31,7 +31,10 @@ EngineInterfaceExt::EngineInterfaceExt()
       channelPoolManagement_(new ChannelPoolManagement()),
       initialized_(false) {}
 
+std::atomic<int> enginesTrackingChannelCalls{0};
+
 EngineInterfaceExt::~EngineInterfaceExt() {
+  if (trackChannelCalling_) --enginesTrackingChannelCalls;
   delete projectLoader_;
   delete channelPoolManagement_;
 }
@@ -135,7 +138,10 @@ void EngineInterfaceExt::KillTread(Tvk_Tread* thread) {
   if (Engine* engine = GetEngine()) engine->KillTread(thread);
 }
 
-void EngineInterfaceExt::SetIfTrackChannelCalling(bool track) { trackChannelCalling_ = track; }
+void EngineInterfaceExt::SetIfTrackChannelCalling(bool track) {
+  if (track != trackChannelCalling_) enginesTrackingChannelCalls += track ? 1 : -1;
+  trackChannelCalling_ = track;
+}
 void EngineInterfaceExt::SetGraphRunning(bool running) { graphRunning_ = running; }
 bool EngineInterfaceExt::GetGraphRunning() { return graphRunning_; }
 

@@ -39,7 +39,7 @@ class PoolTools : public ::testing::Test {
 TEST_F(PoolTools, AnInspectedGroupBuildsTheSamePoolsAgain) {
   buildtests::RoundTrip trip;
   ASSERT_NO_FATAL_FAILURE(buildtests::BuildInspectAndRebuild(kPoolDescription, dir_, trip));
-  EXPECT_TRUE(buildtests::SameButTheGroupGuid(trip));
+  EXPECT_TRUE(buildtests::SameButTheGroupGuid(trip.first, trip.again));
 
   const nlohmann::json channels = nlohmann::json::parse(trip.view.out)["group"]["channels"];
   EXPECT_EQ(channels[0]["usePool"], true);

@@ -44,7 +44,7 @@ class TableTools : public ::testing::Test {
 TEST_F(TableTools, AnInspectedTableBuildsTheSameGroupAgain) {
   buildtests::RoundTrip trip;
   ASSERT_NO_FATAL_FAILURE(buildtests::BuildInspectAndRebuild(kTableDescription, dir_, trip));
-  EXPECT_TRUE(buildtests::SameButTheGroupGuid(trip));
+  EXPECT_TRUE(buildtests::SameButTheGroupGuid(trip.first, trip.again));
 
   const nlohmann::json table = nlohmann::json::parse(trip.view.out)["group"]["channels"][0]["table"];
   EXPECT_EQ(table["name"], "High scores");

@@ -36,8 +36,8 @@ inline void BuildInspectAndRebuild(const std::string& description, const testsup
   ASSERT_EQ(rebuild.status, 0) << rebuild.err;
 }
 
-inline ::testing::AssertionResult SameButTheGroupGuid(const RoundTrip& trip) {
-  const std::string before = testsupport::ReadText(trip.first), after = testsupport::ReadText(trip.again);
+inline ::testing::AssertionResult SameButTheGroupGuid(const std::string& first, const std::string& again) {
+  const std::string before = testsupport::ReadText(first), after = testsupport::ReadText(again);
   const std::size_t guid = before.find("CGGG") + 8;
   if (before.size() != after.size() || after.find("CGGG") + 8 != guid)
     return ::testing::AssertionFailure() << "the files differ in size or layout";

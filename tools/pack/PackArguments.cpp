@@ -72,6 +72,7 @@ PackageDescription ParsePackArguments(int argc, char** argv) {
     else if (option == "--needs") AddNeeds(package, value());
     else if (option == "--carry") AddCarry(package, value());
     else if (option == "--library") package.libraries.push_back(value());
+    else if (option == "--group") package.groups.push_back(value());
     else if (option == "--install-dir") package.installDir = value();
     else throw UsageError("unexpected argument \"" + option + "\"");
   }

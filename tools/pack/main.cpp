@@ -1,6 +1,7 @@
 // varnel-pack --start GROUP.cgr -o PROJECT.vnl [--min-engine N] [--keep-running]
-//   [--needs GUID[:v0,v1,v2]]... [--carry GUID:FILE.dll]... [--library FILE]...
-// writes a project package that names its start group and what it needs.
+//   [--needs GUID[:v0,v1,v2]]... [--carry GUID:FILE.dll]... [--library FILE]... [--group FILE.cgr]...
+// writes a project package that names its start group and what it needs,
+// with the project's group files beside it.
 
 #include <cstdio>
 #include <cstring>
@@ -13,7 +14,8 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: varnel-pack --start GROUP.cgr -o PROJECT.vnl [--min-engine N] [--keep-running]\n"
-    "       [--needs GUID[:v0,v1,v2]]... [--carry GUID:FILE.dll]... [--library FILE]... [--install-dir DIR]\n";
+    "       [--needs GUID[:v0,v1,v2]]... [--carry GUID:FILE.dll]... [--library FILE]... [--group FILE.cgr]...\n"
+    "       [--install-dir DIR]\n";
 
 constexpr const char* kOptions =
     "\n"
@@ -24,6 +26,8 @@ constexpr const char* kOptions =
     "  --needs GUID[:v0,v1,v2]  a channel type the project needs, with its lowest versions\n"
     "  --carry GUID:FILE.dll the plug-in of a needed type, carried in the package\n"
     "  --library FILE        a support library the carried plug-ins import\n"
+    "  --group FILE.cgr      another group file of the project; the start group and every such group are\n"
+    "                        copied beside the package, keeping their places relative to the start group\n"
     "  --install-dir DIR     the engine install directory (default: $VARNEL_ENGINE_DIR, else the one beside\n"
     "                        this program, else the build's)\n"
     "\n"
