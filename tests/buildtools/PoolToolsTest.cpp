@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -15,7 +14,6 @@
 namespace {
 
 using testsupport::ToolRun;
-using testsupport::WriteText;
 
 // A pool user, two members, and a pool user that is a member itself.
 constexpr const char* kPoolDescription = R"({
@@ -78,12 +76,7 @@ TEST_F(PoolTools, RefusesBadPoolKeysClearly) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    const std::string description = dir_.File("bad.json"), output = dir_.File("bad.cgr");
-    WriteText(description, c.text);
-    const ToolRun run = Run(VARNEL_BUILD_TOOL_PATH, {description, "-o", output});
-    EXPECT_NE(run.status, 0);
-    EXPECT_NE(run.err.find(c.expected), std::string::npos) << run.err;
-    EXPECT_FALSE(std::filesystem::exists(output));
+    buildtests::ExpectBuildRefused(c.text, c.expected, dir_);
   }
 }
 

@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -15,7 +14,6 @@
 namespace {
 
 using testsupport::ToolRun;
-using testsupport::WriteText;
 
 // Every kind of column, empty slots, and channel cells naming channels of
 // the group.
@@ -90,12 +88,7 @@ TEST_F(TableTools, RefusesBadTablesClearly) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    const std::string description = dir_.File("bad.json"), output = dir_.File("bad.cgr");
-    WriteText(description, c.text);
-    const ToolRun run = Run(VARNEL_BUILD_TOOL_PATH, {description, "-o", output});
-    EXPECT_NE(run.status, 0);
-    EXPECT_NE(run.err.find(c.expected), std::string::npos) << run.err;
-    EXPECT_FALSE(std::filesystem::exists(output));
+    buildtests::ExpectBuildRefused(c.text, c.expected, dir_);
   }
 }
 

@@ -1,12 +1,14 @@
 #pragma once
 
-// The round trip every kind of data in group descriptions is checked with: a
-// description built with varnel-build, the file inspected with
-// varnel-inspect --json, and that inspection built again. The two files may
-// differ only in the group's own GUID, which is new with every build.
+// What the tests of every kind of data in group descriptions share: the round
+// trip (a description built with varnel-build, the file inspected with
+// varnel-inspect --json, and that inspection built again; the two files may
+// differ only in the group's own GUID, which is new with every build), and a
+// description that varnel-build refuses.
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include <EngineCore/foundation/Guid.h>
@@ -45,6 +47,17 @@ inline ::testing::AssertionResult SameButTheGroupGuid(const std::string& first, 
   if (before.substr(0, guid) != after.substr(0, guid) || before.substr(rest) != after.substr(rest))
     return ::testing::AssertionFailure() << "the files differ beyond the group GUID";
   return ::testing::AssertionSuccess();
+}
+
+// varnel-build fails on the description, says `expected`, and writes no file.
+inline void ExpectBuildRefused(const std::string& description, const std::string& expected,
+                               const testsupport::TempDir& dir) {
+  const std::string source = dir.File("bad.json"), output = dir.File("bad.cgr");
+  testsupport::WriteText(source, description);
+  const testsupport::ToolRun run = testsupport::RunTool(VARNEL_BUILD_TOOL_PATH, {source, "-o", output}, dir);
+  EXPECT_NE(run.status, 0);
+  EXPECT_NE(run.err.find(expected), std::string::npos) << run.err;
+  EXPECT_FALSE(std::filesystem::exists(output));
 }
 
 }  // namespace buildtests
