@@ -76,6 +76,7 @@ void Engine::IncreaseTreeCount() {
       if (channel) channel->LinkPoolToChannel();
     }
     poolLinkQueue_.ClearItems();
+    poolLinkQueued_.clear();
   }
   DoEvent(kEventFrame, 0);
 }
@@ -87,10 +88,17 @@ void Engine::UpdateChannelTree() {
 }
 
 void Engine::DoLinkPoolToChannel(Tvk_Channel* channel) {
-  for (int i = 0; i < poolLinkQueue_.GetItemCount(); ++i) {
-    if (poolLinkQueue_.GetItem(i) == channel) return;
+  if (!poolLinkQueued_.insert(channel).second) return;
+  if (poolLinkQueue_.AddItem(channel) < 0) poolLinkQueued_.erase(channel);
+}
+
+// The queue does not own its channels: one deleted before the next frame
+// must not be laid out then.
+void Engine::CancelLinkPoolToChannel(Tvk_Channel* channel) {
+  if (poolLinkQueued_.erase(channel) == 0) return;
+  for (int i = poolLinkQueue_.GetItemCount() - 1; i >= 0; --i) {
+    if (poolLinkQueue_.GetItem(i) == channel) poolLinkQueue_.RemoveItem(i);
   }
-  poolLinkQueue_.AddItem(channel);
 }
 
 void Engine::Release() {

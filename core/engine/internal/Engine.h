@@ -4,6 +4,7 @@
 // through EngineInterface and EngineInterfaceExt only.
 
 #include <cstdint>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/WindowMessage.h"
@@ -81,6 +82,7 @@ class Engine {
   void IncreaseTreeCount();
   void UpdateChannelTree();
   void DoLinkPoolToChannel(Tvk_Channel* channel);
+  void CancelLinkPoolToChannel(Tvk_Channel* channel);
   void Release();
 
   // Channel code runs while the depth is above 0 (ChannelRunScope); groups
@@ -150,6 +152,9 @@ class Engine {
   WindowMessage windowMessage_;
   int startGroup_;
   Tvk_List poolLinkQueue_;
+  // What poolLinkQueue_ holds, so that a parent asking again, or a channel
+  // that goes, costs no walk over the queue.
+  std::unordered_set<const Tvk_Channel*> poolLinkQueued_;
   int channelRunDepth_ = 0;
   Tvk_List retiredGroups_;
 };
