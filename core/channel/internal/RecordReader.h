@@ -4,6 +4,11 @@
 // every stored size is checked against the data that remains before a byte
 // is copied, and fixed-size fields are filled only from blocks of exactly
 // their size.
+//
+// A record is many small blocks, so the reader parses them in place from the
+// loader's bytes and moves the loader's read position once, when it goes,
+// instead of asking the loader channel a dozen times per field. Nothing else
+// may read from the loader while a reader lives.
 
 #include <cstddef>
 #include <cstdint>
@@ -25,7 +30,11 @@ enum class BlockRead {
 
 class RecordReader {
  public:
-  RecordReader(TvkFileLoader& loader, EngineInterface* engine) : loader_(loader), engine_(engine) {}
+  RecordReader(TvkFileLoader& loader, EngineInterface* engine);
+  ~RecordReader();
+
+  RecordReader(const RecordReader&) = delete;
+  RecordReader& operator=(const RecordReader&) = delete;
 
   // A lone tag: consumed when it is next.
   bool Marker(const char* tag);
@@ -44,13 +53,19 @@ class RecordReader {
   bool Truncated() const { return truncated_; }
 
  private:
-  // Past the tag: the block's size when the whole block lies inside the data.
-  // Otherwise reports, moves to the end and answers false.
+  std::size_t Remaining() const { return static_cast<std::size_t>(end_ - cursor_); }
+  // Consumes the tag when it is next.
+  bool TakeTag(const char* tag);
+  // Past the tag: the block's size when its size field and data lie inside the
+  // data. Otherwise reports, moves to the end and answers false.
   bool BlockInsideData(const char* tag, std::uint32_t& size);
-  BlockRead SkipBlock(const char* tag);
+  BlockRead SkipBlock(const char* tag, std::uint32_t size);
 
   TvkFileLoader& loader_;
   EngineInterface* engine_;
+  const char* start_;   // the loader's read position when the reader came
+  const char* cursor_;  // what has been read up to
+  const char* end_;     // the end of the loaded bytes
   bool truncated_ = false;
 };
 
