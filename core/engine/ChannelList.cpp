@@ -4,6 +4,7 @@
 #include "ChannelList.h"
 
 #include <cstring>
+#include <vector>
 
 #include "DirectoryChannel.h"
 #include "EngineControl.h"
@@ -172,17 +173,8 @@ bool ChannelList::Named(const char* fileName) {
   return false;
 }
 
-bool ChannelList::SaveChannelList() {
-  // A list that was never built would replace the cache of the last run with
-  // nothing.
-  if (!channelDir_[0]) return false;
-  Tvk_Channel* channel = engineInterface_->InitChannelFromType(kFileSaverType, nullptr, false);
-  if (!channel) return false;
-  auto* saver = static_cast<Tvo_FileSaverChannel*>(channel);
-
-  char listFile[260];
-  InstallPath(listFile, engineInterface_, "\\channels.lst");
-  saver->OpenSaveFile(listFile, false);
+// The list as the file holds it, written through the saver.
+void ChannelList::WriteEntries(Tvo_FileSaverChannel* saver) {
   auto writeBlock = [saver](const char* tag, const void* data, std::uint32_t size) {
     saver->SaveTag(tag);
     saver->SaveBlockSize(size);
@@ -197,7 +189,33 @@ bool ChannelList::SaveChannelList() {
     writeBlock("CHTY", &item->type, kTypeRecordSize);
     writeBlock("C1FN", item->fileName, kFileNameFieldSize);
   }
-  saver->CloseSaveFile();
+}
+
+// A warm start finds the list as it left it: the file is rewritten (a whole
+// new file, flushed to disk) only when its bytes would change.
+bool ChannelList::SaveChannelList() {
+  // A list that was never built would replace the cache of the last run with
+  // nothing.
+  if (!channelDir_[0]) return false;
+  Tvk_Channel* channel = engineInterface_->InitChannelFromType(kFileSaverType, nullptr, false);
+  if (!channel) return false;
+  auto* saver = static_cast<Tvo_FileSaverChannel*>(channel);
+
+  char listFile[260];
+  InstallPath(listFile, engineInterface_, "\\channels.lst");
+  saver->OpenMemory();
+  WriteEntries(saver);
+  saver->CloseMemory();
+  const char* bytes = saver->GetBuffer();
+  const std::vector<char> written(bytes, bytes + (bytes ? saver->GetBufferSize() : 0));
+  std::vector<char> stored;
+  const bool unchanged = !written.empty() && platform::ReadWholeFile(listFile, stored, written.size()) &&
+                         stored == written;
+  if (!unchanged) {
+    saver->OpenSaveFile(listFile, false);
+    WriteEntries(saver);
+    saver->CloseSaveFile();
+  }
   delete saver;
   return true;
 }

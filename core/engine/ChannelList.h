@@ -8,6 +8,7 @@
 
 class EngineInterface;
 class Tvk_Channel;
+class Tvo_FileSaverChannel;
 
 // One plug-in file and the type record its GetType returned. The first two
 // fields (392 bytes) are what "channels.lst" stores per entry.
@@ -44,6 +45,7 @@ class ENGINECORE_API ChannelList {
  private:
   // Whether an entry names this file already.
   bool Named(const char* fileName);
+  void WriteEntries(Tvo_FileSaverChannel* saver);
 
   Tvk_List items_;
   char channelDir_[260];

@@ -65,10 +65,18 @@ TEST(ChannelListCache, AFirstStartProbesEveryPluginAndWritesTheListAWarmStartPro
   EXPECT_EQ(EntryFor(*written, "Directory.dll")->type.guid, kDirectoryType);
 
   log.Clear();
-  StartedEngine warm(install.Dir());
-  EXPECT_TRUE(log.Lines().empty()) << "a warm start loads no plug-in library for probing";
-  EXPECT_EQ(ListedFiles(warm.Get()), listed);
-  EXPECT_TRUE(Errors(warm).empty());
+  // A rewrite puts a new file in the old one's place; a second name of the
+  // old file tells whether that happened.
+  const std::string secondName = install.ListFile() + ".seen";
+  fs::create_hard_link(install.ListFile(), secondName);
+  {
+    StartedEngine warm(install.Dir());
+    EXPECT_TRUE(log.Lines().empty()) << "a warm start loads no plug-in library for probing";
+    EXPECT_EQ(ListedFiles(warm.Get()), listed);
+    EXPECT_TRUE(Errors(warm).empty());
+  }
+  EXPECT_TRUE(fs::equivalent(install.ListFile(), secondName)) << "an unchanged list is not written again";
+  EXPECT_EQ(ReadFile(install.ListFile()), bytes);
 }
 
 TEST(ChannelListCache, ADeletedPluginIsDroppedAndANewOneIsAppendedAfterTheCachedOnes) {
