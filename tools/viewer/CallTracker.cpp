@@ -33,8 +33,6 @@ std::vector<TrackedChannel> RegisteredChannels(EngineInterface* engine) {
 
 }  // namespace
 
-void CallTracker::Enable(EngineInterface* engine) { engine->engineInterfaceExt->SetIfTrackChannelCalling(true); }
-
 void CallTracker::BeforeFrame(EngineInterface* engine) {
   timesBefore_.clear();
   for (const auto& [group, channel] : RegisteredChannels(engine))

@@ -1,0 +1,50 @@
+#include "CommandLine.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+namespace toolsupport {
+
+std::optional<int> ParseCommandLine(CLI::App& app, int argc, char** argv, int usageStatus) {
+  app.get_formatter()->column_width(30);
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::CallForHelp&) {
+    std::fputs(app.help().c_str(), stdout);
+    return 0;
+  } catch (const CLI::ParseError& error) {
+    std::fprintf(stderr, "%s: %s\n(see %s --help)\n", app.get_name().c_str(), error.what(), app.get_name().c_str());
+    return usageStatus;
+  }
+  return std::nullopt;
+}
+
+CLI::Validator WholeNumberAtLeast(long minimum) {
+  return CLI::Validator(
+      [minimum](std::string& text) -> std::string {
+        char* end = nullptr;
+        errno = 0;
+        const long value = std::strtol(text.c_str(), &end, 10);
+        if (text.empty() || errno != 0 || *end != '\0' || value < minimum)
+          return "needs a whole number of at least " + std::to_string(minimum) + ", not \"" + text + "\"";
+        return std::string();
+      },
+      "N");
+}
+
+CLI::Validator PositiveFiniteNumber() {
+  return CLI::Validator(
+      [](std::string& text) -> std::string {
+        char* end = nullptr;
+        errno = 0;
+        const double value = std::strtod(text.c_str(), &end);
+        if (text.empty() || errno != 0 || *end != '\0' || !std::isfinite(value) || value <= 0)
+          return "needs a positive number, not \"" + text + "\"";
+        return std::string();
+      },
+      "X");
+}
+
+}  // namespace toolsupport

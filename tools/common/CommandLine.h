@@ -1,0 +1,27 @@
+#pragma once
+
+// The tools read their command lines with one parser, so options, --help and
+// errors look and behave the same in each.
+
+#include <optional>
+#include <string>
+
+#include <CLI/CLI.hpp>
+
+namespace toolsupport {
+
+// Parses the command line of the tool `app` describes (CLI::App{purpose,
+// name}). Nothing when the tool goes on; else the status it
+// exits with: 0 after --help, `usageStatus` after an error, which has been
+// written to standard error as "NAME: what is wrong" and a pointer to --help.
+std::optional<int> ParseCommandLine(CLI::App& app, int argc, char** argv, int usageStatus);
+
+// A whole number of at least `minimum` that fits a long; "1.5", "many" and
+// numbers too large are refused.
+CLI::Validator WholeNumberAtLeast(long minimum);
+
+// A finite number above zero that a double holds without rounding to zero or
+// infinity; "inf", "nan", "1e-400" and "0" are refused.
+CLI::Validator PositiveFiniteNumber();
+
+}  // namespace toolsupport
