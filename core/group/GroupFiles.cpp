@@ -21,6 +21,7 @@
 #include "engine/EngineInterface.h"
 #include "engine/EngineInterfaceExt.h"
 #include "foundation/BoundedText.h"
+#include "foundation/Progress.h"
 #include "internal/GroupRecords.h"
 #include "internal/RequestLinking.h"
 
@@ -293,6 +294,36 @@ class LoadReport {
   EngineInterface* engine_;
 };
 
+// A group of many channels takes a while to load: its slots are reported as
+// they are read, and the end (loaded or not) once the object goes.
+class SlotProgress {
+ public:
+  static constexpr std::int32_t kSlotsWorthReporting = 1000;
+
+  SlotProgress(const char* fileName, std::int32_t slots) : reporting_(slots >= kSlotsWorthReporting) {
+    report_.what = fileName && *fileName ? fileName : "channel group";
+    report_.unit = "channels";
+    report_.total = slots > 0 ? static_cast<std::uint64_t>(slots) : 0;
+  }
+  ~SlotProgress() {
+    if (!reporting_) return;
+    report_.finished = true;
+    ReportProgress(report_);
+  }
+  SlotProgress(const SlotProgress&) = delete;
+  SlotProgress& operator=(const SlotProgress&) = delete;
+
+  void Read(std::int32_t slot) {
+    if (!reporting_) return;
+    report_.done = static_cast<std::uint64_t>(slot) + 1;
+    ReportProgress(report_);
+  }
+
+ private:
+  const bool reporting_;
+  ProgressReport report_;
+};
+
 }  // namespace
 
 // Every failure leaves what was loaded so far in the group, for the caller to
@@ -313,7 +344,9 @@ bool Tvk_ChannelGroup::LoadChannelGroup(TvkFileLoader& loader, bool asPoolInstan
   if (!ReadInt32Tag(loader, "CHCO", slotCount) || slotCount < 0) return report.NoItemCount();
 
   GUID type = kZeroGuid;  // kept from slot to slot: a slot may omit "CHID"
+  SlotProgress progress(fileName_.GetString(), slotCount);
   for (std::int32_t i = 0; i < slotCount; ++i) {
+    progress.Read(i);
     std::int32_t index = 0;
     if (!loader.GotoTag("CHIX", 0) || !ReadInt32Block(loader, index)) {
       return report.NoIndexHeader(type, fileName_.GetString());

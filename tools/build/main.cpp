@@ -27,19 +27,19 @@ struct Arguments {
 
 int main(int argc, char** argv) {
   Arguments args;
-  CLI::App app("Builds a channel group from its description and saves it as the engine does.", "varnel-build");
-  app.add_option("DESCRIPTION.json", args.description,
+  auto app = toolsupport::MakeCommandLine("Builds a channel group from its description and saves it as the engine does.", "varnel-build");
+  app->add_option("DESCRIPTION.json", args.description,
                  "a group description, or what varnel-inspect --json wrote about a group file")
       ->required();
-  app.add_option("-o", args.output, "the group file to write (replaced only once complete)")
+  app->add_option("-o", args.output, "the group file to write (replaced only once complete)")
       ->type_name("FILE.cgr")
       ->required();
-  app.add_option("--install-dir", args.installDir,
+  app->add_option("--install-dir", args.installDir,
                  "the engine install directory (default: $VARNEL_ENGINE_DIR, else the one beside this program, "
                  "else the build's)")
       ->type_name("DIR");
-  app.footer("exit status: 0 written, 1 not written, 2 bad arguments");
-  if (auto status = toolsupport::ParseCommandLine(app, argc, argv, kExitUsage)) return *status;
+  app->footer("exit status: 0 written, 1 not written, 2 bad arguments");
+  if (auto status = toolsupport::ParseCommandLine(*app, argc, argv, kExitUsage)) return *status;
   if (toolsupport::SameFile(args.output, args.description)) {
     std::fprintf(stderr, "varnel-build: the output %s is the description itself; it is not overwritten\n",
                  args.output.c_str());

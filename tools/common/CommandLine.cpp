@@ -7,8 +7,14 @@
 
 namespace toolsupport {
 
+std::unique_ptr<CLI::App> MakeCommandLine(const std::string& purpose, const std::string& name) {
+  auto app = std::make_unique<CLI::App>(purpose, name);
+  app->option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+  app->get_formatter()->column_width(30);
+  return app;
+}
+
 std::optional<int> ParseCommandLine(CLI::App& app, int argc, char** argv, int usageStatus) {
-  app.get_formatter()->column_width(30);
   try {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp&) {

@@ -3,6 +3,7 @@
 // The tools read their command lines with one parser, so options, --help and
 // errors look and behave the same in each.
 
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -10,8 +11,11 @@
 
 namespace toolsupport {
 
-// Parses the command line of the tool `app` describes (CLI::App{purpose,
-// name}). Nothing when the tool goes on; else the status it
+// The parser of the tool `name`, which does `purpose`. A single-valued
+// option given twice takes its last value; -h and --help show the options.
+std::unique_ptr<CLI::App> MakeCommandLine(const std::string& purpose, const std::string& name);
+
+// Parses the command line of the tool `app` describes. Nothing when the tool goes on; else the status it
 // exits with: 0 after --help, `usageStatus` after an error, which has been
 // written to standard error as "NAME: what is wrong" and a pointer to --help.
 std::optional<int> ParseCommandLine(CLI::App& app, int argc, char** argv, int usageStatus);

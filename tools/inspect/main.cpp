@@ -39,19 +39,19 @@ constexpr const char* kExitStatus =
 
 // Nothing when the file is to be inspected, else the status to exit with.
 std::optional<int> ParseOptions(int argc, char** argv, Options& options) {
-  CLI::App app("Shows the tags and blocks of a tagged file (.cgr, .vnl, channels.lst) and, for a channel group, "
+  auto app = toolsupport::MakeCommandLine("Shows the tags and blocks of a tagged file (.cgr, .vnl, channels.lst) and, for a channel group, "
                "its channels and their links.",
                "varnel-inspect");
   bool dot = false, json = false;
-  app.add_option("FILE", options.file, "the file to show")->required();
-  app.add_option("--install-dir", options.installDir,
+  app->add_option("FILE", options.file, "the file to show")->required();
+  app->add_option("--install-dir", options.installDir,
                  "engine install directory whose \"channels.lst\" names the channel types (default: the engine "
                  "beside this program, else the build's)")
       ->type_name("DIR");
-  auto* dotFlag = app.add_flag("--dot", dot, "write the group's link graph for Graphviz instead");
-  app.add_flag("--json", json, "write a machine-readable description instead")->excludes(dotFlag);
-  app.footer(kExitStatus);
-  if (auto status = toolsupport::ParseCommandLine(app, argc, argv, kExitUsage)) return status;
+  auto* dotFlag = app->add_flag("--dot", dot, "write the group's link graph for Graphviz instead");
+  app->add_flag("--json", json, "write a machine-readable description instead")->excludes(dotFlag);
+  app->footer(kExitStatus);
+  if (auto status = toolsupport::ParseCommandLine(*app, argc, argv, kExitUsage)) return status;
   options.format = dot ? Format::Dot : json ? Format::Json : Format::Text;
   return std::nullopt;
 }

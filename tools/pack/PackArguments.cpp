@@ -72,32 +72,32 @@ void RefuseOutputOverInput(const PackageDescription& package) {
 }  // namespace
 
 std::optional<int> ParsePackArguments(int argc, char** argv, PackageDescription& package, int usageStatus) {
-  CLI::App app("Writes a project package that names its start group and what it needs.", "varnel-pack");
+  auto app = toolsupport::MakeCommandLine("Writes a project package that names its start group and what it needs.", "varnel-pack");
   std::string minEngine;
   std::vector<std::string> needs, carries;
-  app.add_option("--start", package.startGroup, "the start group; the package names it relative to its own directory")
+  app->add_option("--start", package.startGroup, "the start group; the package names it relative to its own directory")
       ->type_name("GROUP.cgr")
       ->required();
-  app.add_option("-o", package.output, "the package to write (replaced only once complete)")
+  app->add_option("-o", package.output, "the package to write (replaced only once complete)")
       ->type_name("PROJECT.vnl")
       ->required();
-  app.add_option("--min-engine", minEngine, "the lowest engine version that may play the package")->type_name("N");
-  app.add_flag("--keep-running", package.keepRunning, "the project asks its host to keep running");
-  app.add_option("--needs", needs, "a channel type the project needs, with its lowest versions (repeatable)")
+  app->add_option("--min-engine", minEngine, "the lowest engine version that may play the package")->type_name("N");
+  app->add_flag("--keep-running", package.keepRunning, "the project asks its host to keep running");
+  app->add_option("--needs", needs, "a channel type the project needs, with its lowest versions (repeatable)")
       ->type_name("GUID[:v0,v1,v2]")
       ->allow_extra_args(false);
-  app.add_option("--carry", carries, "the plug-in of a needed type, carried in the package (repeatable)")
+  app->add_option("--carry", carries, "the plug-in of a needed type, carried in the package (repeatable)")
       ->type_name("GUID:FILE.dll")
       ->allow_extra_args(false);
-  app.add_option("--library", package.libraries, "a support library the carried plug-ins import (repeatable)")
+  app->add_option("--library", package.libraries, "a support library the carried plug-ins import (repeatable)")
       ->type_name("FILE")
       ->allow_extra_args(false);
-  app.add_option("--install-dir", package.installDir,
+  app->add_option("--install-dir", package.installDir,
                  "the engine install directory (default: $VARNEL_ENGINE_DIR, else the one beside this program, "
                  "else the build's)")
       ->type_name("DIR");
-  app.footer("exit status: 0 written, 1 not written, 2 bad arguments");
-  if (auto status = toolsupport::ParseCommandLine(app, argc, argv, usageStatus)) return status;
+  app->footer("exit status: 0 written, 1 not written, 2 bad arguments");
+  if (auto status = toolsupport::ParseCommandLine(*app, argc, argv, usageStatus)) return status;
   try {
     if (!minEngine.empty()) package.minEngine = ParseInt(minEngine, "--min-engine");
     for (const auto& text : needs) AddNeeds(package, text);

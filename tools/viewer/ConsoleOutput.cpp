@@ -6,6 +6,8 @@
 #include <EngineCore/engine/EngineInterfaceExt.h>
 #include <EngineCore/platform/MessageBoxes.h>
 
+#include "ProgressLine.h"
+
 namespace viewer {
 namespace {
 
@@ -21,6 +23,7 @@ void ConsoleSink::ShowDebugMessage(DebugMessage* message) {
   // A message box is written by the box itself.
   if (type != kMessageBoxType) {
     if (forUser || showDeveloperMessages_) {
+      ProgressLine::Clear();
       const char* kind = type >= 0 && type <= 6 ? kinds[type] : "message";
       const char* text = message->GetDebugMessage();
       std::fprintf(stderr, "%s%s: %s\n", forUser ? "" : "engine ", kind, text ? text : "");

@@ -40,46 +40,46 @@ std::optional<int> CheckWatchedOutputs(const Options& o) {
 }
 
 std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
-  CLI::App app("Runs a project without a window: PROJECT is a package (.vnl) or a channel group file (.cgr), "
+  auto app = toolsupport::MakeCommandLine("Runs a project without a window: PROJECT is a package (.vnl) or a channel group file (.cgr), "
                "which then becomes the start group.",
                "varnel-viewer");
   long frames = 0, servePort = 0;
   double seconds = 0, fps = 0;
-  app.add_option("PROJECT", o.project, "the package or group file to play");
-  auto* example = app.add_option("--example", o.example, "play the installed example NAME")->type_name("NAME");
-  app.add_flag("--list-examples", o.listExamples, "name the installed examples and end");
-  app.add_option("--install-dir", o.installDir,
+  app->add_option("PROJECT", o.project, "the package or group file to play");
+  auto* example = app->add_option("--example", o.example, "play the installed example NAME")->type_name("NAME");
+  app->add_flag("--list-examples", o.listExamples, "name the installed examples and end");
+  app->add_option("--install-dir", o.installDir,
                  "engine install directory (default: the engine beside this program, else the build's)")
       ->type_name("DIR");
-  app.add_option("--settings-key", o.settingsKey, "settings key (default \"Software\\Varnel\\Viewer\")")
+  app->add_option("--settings-key", o.settingsKey, "settings key (default \"Software\\Varnel\\Viewer\")")
       ->type_name("KEY");
   auto* framesOption =
-      app.add_option("--frames", frames, "stop after N frames")->check(toolsupport::WholeNumberAtLeast(0));
+      app->add_option("--frames", frames, "stop after N frames")->check(toolsupport::WholeNumberAtLeast(0));
   auto* secondsOption =
-      app.add_option("--seconds", seconds, "stop after S seconds")->type_name("S")->check(toolsupport::PositiveFiniteNumber());
-  auto* fpsOption = app.add_option("--fps", fps, "frames per second (default: as fast as possible with --frames, else 25)")
+      app->add_option("--seconds", seconds, "stop after S seconds")->type_name("S")->check(toolsupport::PositiveFiniteNumber());
+  auto* fpsOption = app->add_option("--fps", fps, "frames per second (default: as fast as possible with --frames, else 25)")
                         ->type_name("F")
                         ->check(toolsupport::PositiveFiniteNumber());
-  app.add_option("--watch", o.watch, "print the value of every value channel named NAME (repeatable)")
+  app->add_option("--watch", o.watch, "print the value of every value channel named NAME (repeatable)")
       ->type_name("NAME")
       ->allow_extra_args(false);
-  app.add_option("--every", o.every, "print watched values every N frames (default 1)")
+  app->add_option("--every", o.every, "print watched values every N frames (default 1)")
       ->check(toolsupport::WholeNumberAtLeast(1));
-  app.add_option("--csv", o.csvFile, "write frame, time and the watched values to FILE")->type_name("FILE");
-  app.add_option("--plot", o.plotFile,
+  app->add_option("--csv", o.csvFile, "write frame, time and the watched values to FILE")->type_name("FILE");
+  app->add_option("--plot", o.plotFile,
                  "draw the watched values as a line chart (PNG or SVG by the file's ending): over the seconds of a "
                  "paced run, else over the frames")
       ->type_name("FILE.png|FILE.svg");
-  auto* serveOption = app.add_option("--serve", servePort,
+  auto* serveOption = app->add_option("--serve", servePort,
                                      "serve a live page of the watched values and the start group's channels on "
                                      "http://127.0.0.1:PORT/ while the project runs (0: any free port)")
                           ->type_name("PORT")
                           ->check(CLI::Range(0, 65535));
-  app.add_flag("--track-calls", o.trackCalls, "track channel calls and list the most recently called channels at the end");
-  app.add_flag("-v,--verbose", o.verbose, "show the engine's messages for developers");
-  app.footer(kFooter);
+  app->add_flag("--track-calls", o.trackCalls, "track channel calls and list the most recently called channels at the end");
+  app->add_flag("-v,--verbose", o.verbose, "show the engine's messages for developers");
+  app->footer(kFooter);
   example->excludes("PROJECT");
-  if (auto status = toolsupport::ParseCommandLine(app, argc, argv, kExitUsage)) return status;
+  if (auto status = toolsupport::ParseCommandLine(*app, argc, argv, kExitUsage)) return status;
 
   if (*framesOption) o.frames = frames;
   if (*secondsOption) o.seconds = seconds;

@@ -30,6 +30,7 @@
 #include "LiveGraph.h"
 #include "LiveServer.h"
 #include "Options.h"
+#include "ProgressLine.h"
 #include "OutputFiles.h"
 #include "ValueWatch.h"
 
@@ -144,7 +145,9 @@ class FrameLoop {
     viewer::FrameValues values = parts_.watch.Read(engine_, frame, Elapsed());
     parts_.watchdog.Leave();
     if (parts_.live) parts_.live->Publish(values.sample);
-    if (report) parts_.watch.Report(std::move(values));
+    if (!report) return;
+    viewer::ProgressLine::Clear();
+    parts_.watch.Report(std::move(values));
   }
 
   // Sleeps in short slices, so a run paced at one frame in ages still ends on
@@ -199,6 +202,7 @@ int Run(const viewer::Options& options) {
   const std::string installDir = options.installDir.empty() ? toolsupport::DefaultEngineDirectory() : options.installDir;
 
   viewer::InstallConsoleMessageBoxes();
+  const viewer::ProgressLine progress;
   EngineControl* control = GetEngineControlInstance();
   if (!control) return kExitEngineFailed;
   control->SetInstallDir(installDir.c_str());
