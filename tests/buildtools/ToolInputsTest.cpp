@@ -44,11 +44,15 @@ TEST_F(ToolInputs, NoToolWritesOverItsInput) {
   };
   const Case cases[] = {
       {VARNEL_BUILD_TOOL_PATH, {description, "-o", description}, 2},
-      {VARNEL_BUILD_TOOL_PATH, {description, "-o", dir_.Path().string() + "/../" + dir_.Path().filename().string() + "/d.json"}, 2},
+      {VARNEL_BUILD_TOOL_PATH,
+       {description, "-o", dir_.Path().string() + "/../" + dir_.Path().filename().string() + "/d.json"},
+       2},
       {VARNEL_BUILD_TOOL_PATH, {dir_.File("link.json"), "-o", description}, 2},
       {VARNEL_PACK_TOOL_PATH, {"--start", group, "-o", group}, 2},
       {VARNEL_PACK_TOOL_PATH, {"--start", group, "-o", dir_.File("hard.cgr")}, 2},
-      {VARNEL_PACK_TOOL_PATH, {"--start", group, "-o", dir_.File("p.vnl"), "--library", description, "--library", description}, 0},
+      {VARNEL_PACK_TOOL_PATH,
+       {"--start", group, "-o", dir_.File("p.vnl"), "--library", description, "--library", description},
+       0},
       {VARNEL_PACK_TOOL_PATH, {"--start", group, "-o", description, "--library", dir_.File("link.json")}, 2},
   };
   for (const Case& c : cases) {

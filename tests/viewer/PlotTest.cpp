@@ -98,7 +98,8 @@ TEST_F(RenderedPlot, APngShowsEveryRoundTickWhereTheLayoutPutsIt) {
   const double x = layout.XPixel(samples_[0].seconds), y = layout.YPixel(*samples_[0].values[0]);
   int darkest = 0;
   for (int dx = -1; dx <= 1; ++dx)
-    for (int dy = -1; dy <= 1; ++dy) darkest = std::max(darkest, Darkness(image.get(), std::round(x) + dx, std::round(y) + dy));
+    for (int dy = -1; dy <= 1; ++dy)
+      darkest = std::max(darkest, Darkness(image.get(), std::round(x) + dx, std::round(y) + dy));
   EXPECT_GT(darkest, 64);
 }
 

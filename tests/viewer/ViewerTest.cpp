@@ -8,7 +8,9 @@
 #include <utility>
 #include <vector>
 
+#include <EngineCore/engine/EngineControl.h>
 #include <EngineCore/engine/EngineInterface.h>
+#include <EngineCore/engine/EngineInterfaceExt.h>
 #include <EngineCore/group/TvkFile.h>
 #include <EngineCore/group/Tvk_ChannelGroup.h>
 #include <EngineCore/plugins/Tvo_FloatChannel.h>
@@ -148,6 +150,18 @@ TEST_F(Viewer, DeveloperMessagesAreCountedUnlessAskedFor) {
   ASSERT_EQ(verbose.status, 0) << verbose.err;
   EXPECT_NE(verbose.err.find("engine error: Libraries loaded"), std::string::npos) << verbose.err;
   EXPECT_EQ(verbose.err.find("--verbose shows"), std::string::npos) << verbose.err;
+
+  // The setting asks for them as --verbose does.
+  EngineControl* control = GetEngineControlInstance();
+  control->SetInstallDir(testsupport::BuildEngineDir().c_str());
+  control->SetVarnelRegKey("Software\\Varnel\\Viewer");
+  char className[] = "Settings";
+  ASSERT_TRUE(control->InitEngine(nullptr, className, nullptr));
+  EXPECT_TRUE(control->GetEngineInterface()->engineInterfaceExt->SetRegData("ShowEngineMessages", "yes"));
+  delete control;
+  const ToolRun asked = Run({"--frames", "2", group});
+  ASSERT_EQ(asked.status, 0) << asked.err;
+  EXPECT_NE(asked.err.find("engine error: Libraries loaded"), std::string::npos) << asked.err;
 }
 
 // A frame that never returns (here a plug-in's call that hangs from the

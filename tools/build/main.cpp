@@ -27,7 +27,8 @@ struct Arguments {
 
 int main(int argc, char** argv) {
   Arguments args;
-  auto app = toolsupport::MakeCommandLine("Builds a channel group from its description and saves it as the engine does.", "varnel-build");
+  auto app = toolsupport::MakeCommandLine(
+      "Builds a channel group from its description and saves it as the engine does.", "varnel-build");
   app->add_option("DESCRIPTION.json", args.description,
                  "a group description, or what varnel-inspect --json wrote about a group file")
       ->required();

@@ -11,7 +11,7 @@ bool OpenRegularFile(const std::string& path, std::uintmax_t maxBytes, std::ifst
   // The type is asked before the file is opened: opening a FIFO waits for a writer.
   const fs::file_status status = fs::status(path, code);
   if (code || !fs::exists(status)) {
-    error = "cannot read " + path + " (no such file)";
+    error = "cannot open " + path + " (no such file)";
     return false;
   }
   if (!fs::is_regular_file(status)) {

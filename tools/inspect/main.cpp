@@ -39,9 +39,10 @@ constexpr const char* kExitStatus =
 
 // Nothing when the file is to be inspected, else the status to exit with.
 std::optional<int> ParseOptions(int argc, char** argv, Options& options) {
-  auto app = toolsupport::MakeCommandLine("Shows the tags and blocks of a tagged file (.cgr, .vnl, channels.lst) and, for a channel group, "
-               "its channels and their links.",
-               "varnel-inspect");
+  auto app = toolsupport::MakeCommandLine(
+      "Shows the tags and blocks of a tagged file (.cgr, .vnl, channels.lst) and, for a channel group, its "
+      "channels and their links.",
+      "varnel-inspect");
   bool dot = false, json = false;
   app->add_option("FILE", options.file, "the file to show")->required();
   app->add_option("--install-dir", options.installDir,

@@ -72,7 +72,8 @@ void RefuseOutputOverInput(const PackageDescription& package) {
 }  // namespace
 
 std::optional<int> ParsePackArguments(int argc, char** argv, PackageDescription& package, int usageStatus) {
-  auto app = toolsupport::MakeCommandLine("Writes a project package that names its start group and what it needs.", "varnel-pack");
+  auto app = toolsupport::MakeCommandLine(
+      "Writes a project package that names its start group and what it needs.", "varnel-pack");
   std::string minEngine;
   std::vector<std::string> needs, carries;
   app->add_option("--start", package.startGroup, "the start group; the package names it relative to its own directory")

@@ -42,7 +42,10 @@ function roundAxis(low, high, target) {
   const first = Math.floor(low / step + 1e-9), last = Math.ceil(high / step - 1e-9);
   const decimals = Math.max(0, -Math.floor(Math.log10(step) + 1e-9));
   const ticks = [];
-  for (let k = first; k <= last; ++k) ticks.push({value: k * step, label: (k * step).toFixed(decimals).replace(/^-(0\.?0*)$/, "$1")});
+  for (let k = first; k <= last; ++k) {
+    // A tick that rounds to zero reads "0", never "-0".
+    ticks.push({value: k * step, label: (k * step).toFixed(decimals).replace(/^-(0\.?0*)$/, "$1")});
+  }
   return {low: first * step, high: last * step, ticks: ticks};
 }
 
@@ -81,7 +84,10 @@ function drawChart(canvas, index) {
 
 function drawCharts() {
   const box = document.getElementById("charts");
-  if (!names.length) { box.innerHTML = '<div class="note">No watched values: start the viewer with --watch NAME.</div>'; return; }
+  if (!names.length) {
+    box.innerHTML = '<div class="note">No watched values: start the viewer with --watch NAME.</div>';
+    return;
+  }
   while (box.children.length < names.length) {
     const canvas = document.createElement("canvas"); canvas.width = 560; canvas.height = 180; box.appendChild(canvas);
   }
@@ -117,12 +123,14 @@ function drawGraph(g) {
   }
   const width = 20 + (deepest + 2) * (nodeW + 40), height = 20 + Math.max(1, ...Object.values(rows)) * (nodeH + 16);
   root.setAttribute("width", width); root.setAttribute("height", height);
-  const defs = svg("defs", {}, root), marker = svg("marker", {id: "arrow", markerWidth: 8, markerHeight: 8, refX: 8, refY: 4, orient: "auto"}, defs);
+  const defs = svg("defs", {}, root);
+  const marker = svg("marker", {id: "arrow", markerWidth: 8, markerHeight: 8, refX: 8, refY: 4, orient: "auto"}, defs);
   svg("path", {d: "M0,0 L8,4 L0,8 z", fill: "#666"}, marker);
   for (const l of g.links) {
     const a = place[l.from], b = place[l.to];
     if (!a || !b) continue;
-    svg("line", {x1: a.x + nodeW, y1: a.y + nodeH / 2, x2: b.x, y2: b.y + nodeH / 2, stroke: "#666", "marker-end": "url(#arrow)"}, root);
+    svg("line", {x1: a.x + nodeW, y1: a.y + nodeH / 2, x2: b.x, y2: b.y + nodeH / 2, stroke: "#666",
+                 "marker-end": "url(#arrow)"}, root);
   }
   for (const ch of g.channels) {
     const p = place[ch.index];
@@ -131,7 +139,8 @@ function drawGraph(g) {
                  stroke: ch.reached ? "#e65100" : "#90a4ae", "stroke-width": ch.index === g.start ? 3 : 1.5}, node);
     const name = svg("text", {x: p.x + 6, y: p.y + 15, "font-weight": "bold"}, node);
     name.textContent = "#" + ch.index + " " + (ch.name || "(unnamed)");
-    svg("text", {x: p.x + 6, y: p.y + 30}, node).textContent = ch.type + (ch.interface === "private" ? "" : ", " + ch.interface);
+    const kind = ch.type + (ch.interface === "private" ? "" : ", " + ch.interface);
+    svg("text", {x: p.x + 6, y: p.y + 30}, node).textContent = kind;
     svg("title", {}, node).textContent = name.textContent + "\n" + ch.type + "\n" + ch.interface;
   }
 }

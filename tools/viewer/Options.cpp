@@ -40,9 +40,10 @@ std::optional<int> CheckWatchedOutputs(const Options& o) {
 }
 
 std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
-  auto app = toolsupport::MakeCommandLine("Runs a project without a window: PROJECT is a package (.vnl) or a channel group file (.cgr), "
-               "which then becomes the start group.",
-               "varnel-viewer");
+  auto app = toolsupport::MakeCommandLine(
+      "Runs a project without a window: PROJECT is a package (.vnl) or a channel group file (.cgr), which then "
+      "becomes the start group.",
+      "varnel-viewer");
   long frames = 0, servePort = 0;
   double seconds = 0, fps = 0;
   app->add_option("PROJECT", o.project, "the package or group file to play");
@@ -55,8 +56,9 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
       ->type_name("KEY");
   auto* framesOption =
       app->add_option("--frames", frames, "stop after N frames")->check(toolsupport::WholeNumberAtLeast(0));
-  auto* secondsOption =
-      app->add_option("--seconds", seconds, "stop after S seconds")->type_name("S")->check(toolsupport::PositiveFiniteNumber());
+  auto* secondsOption = app->add_option("--seconds", seconds, "stop after S seconds")
+                            ->type_name("S")
+                            ->check(toolsupport::PositiveFiniteNumber());
   auto* fpsOption = app->add_option("--fps", fps, "frames per second (default: as fast as possible with --frames, else 25)")
                         ->type_name("F")
                         ->check(toolsupport::PositiveFiniteNumber());

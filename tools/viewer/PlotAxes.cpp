@@ -49,7 +49,8 @@ RoundAxis MakeRoundAxis(double low, double high, int targetTicks, bool wholeStep
   axis.high = last * axis.step;
   const double largest = std::max(std::abs(axis.low), std::abs(axis.high));
   // Each tick is a whole multiple of the step, so no error adds up.
-  for (double k = first; k <= last + 0.5; ++k) axis.ticks.push_back({k * axis.step, Label(k * axis.step, axis.step, largest)});
+  for (double k = first; k <= last + 0.5; ++k)
+    axis.ticks.push_back({k * axis.step, Label(k * axis.step, axis.step, largest)});
   return axis;
 }
 
