@@ -56,7 +56,7 @@ function drawChart(canvas, index) {
   const points = samples.filter(s => s[2 + index] !== null);
   c.fillStyle = "#222"; c.font = "bold 12px sans-serif"; c.textAlign = "left";
   const latest = points.length ? points[points.length - 1][2 + index] : null;
-  c.fillText(names[index] + (latest === null ? "" : " = " + latest.toPrecision(6)), left, 14);
+  c.fillText(names[index] + (latest === null ? "" : " = " + Number(latest.toPrecision(6))), left, 14);
   if (!samples.length) return;
   const x = roundAxis(samples[0][0], samples[samples.length - 1][0], 6);
   const values = points.map(s => s[2 + index]);

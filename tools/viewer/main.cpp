@@ -139,8 +139,9 @@ class FrameLoop {
       lastGraph_ = Elapsed();
     }
     debugLines_.PrintChanges(engine_, parts_.sink);
+    // Values are read for the page only while somebody looks at it.
     const bool report = !parts_.watch.Empty() && (frame - 1) % parts_.every == 0;
-    if (!report && !parts_.live) return;
+    if (!report && !watched) return;
     parts_.watchdog.Enter(frame);
     viewer::FrameValues values = parts_.watch.Read(engine_, frame, Elapsed());
     parts_.watchdog.Leave();
