@@ -192,6 +192,67 @@ std::string PlotTitle(const viewer::Options& options) {
   return title;
 }
 
+// The live page's feed and server, when --serve asks for them.
+struct LiveView {
+  std::unique_ptr<viewer::LiveFeed> feed;
+  std::unique_ptr<viewer::LiveServer> server;
+};
+
+// False when the port cannot be had.
+bool StartLiveView(const viewer::Options& options, LiveView& view) {
+  if (!options.servePort) return true;
+  view.feed = std::make_unique<viewer::LiveFeed>(std::filesystem::path(options.project).filename().string(),
+                                                 options.watch);
+  view.server = std::make_unique<viewer::LiveServer>(*view.feed);
+  if (!view.server->Start(*options.servePort)) {
+    std::fprintf(stderr, "varnel-viewer: the live page cannot be served on 127.0.0.1 port %d (in use?)\n",
+                 *options.servePort);
+    return false;
+  }
+  std::fprintf(stderr, "varnel-viewer: live page at http://127.0.0.1:%d/\n", view.server->Port());
+  std::fflush(stderr);
+  return true;
+}
+
+// Runs the frames of a loaded project and writes what they gave; the exit status.
+int PlayProject(EngineControl* control, const viewer::Options& options, viewer::ValueWatch& watch,
+                viewer::ConsoleSink& sink) {
+  LiveView live;
+  if (!StartLiveView(options, live)) return kExitEngineFailed;
+  EngineInterface* engine = control->GetEngineInterface();
+  const RunPlan plan = PlanRun(options, control->GetIfKeepRunningApplication());
+  const std::string title = PlotTitle(options);
+  const bool timeAxis = plan.frameSeconds > 0;
+  auto writePlot = [&] {
+    std::string error;
+    if (options.plotFile.empty() || watch.WritePlot(options.plotFile, title, timeAxis, error)) return true;
+    std::fprintf(stderr, "varnel-viewer: %s\n", error.c_str());
+    return false;
+  };
+  // A frame that never returns can be neither released nor waited for: what
+  // the complete frames gave is written, and the process ends.
+  viewer::FrameWatchdog watchdog(plan.seconds, kGraceSeconds, [] { return interrupted.load(); }, [&](long frame) {
+    std::fprintf(stderr,
+                 "varnel-viewer: frame %ld did not return %.0f seconds after the run should have ended; the run is "
+                 "abandoned, its outputs hold the frames before it\n",
+                 frame, kGraceSeconds);
+    watch.Flush();
+    writePlot();
+    std::fflush(stderr);
+    std::_Exit(kExitAbandoned);
+  });
+  viewer::CallTracker tracker;
+  std::signal(SIGINT, OnInterrupt);
+  FrameLoop(control, plan,
+            {watch, options.every, options.trackCalls, options.trackCalls ? &tracker : nullptr, live.feed.get(), sink,
+             watchdog})
+      .Run();
+  std::signal(SIGINT, SIG_DFL);
+  if (live.feed) live.feed->Finish();
+  if (options.trackCalls) tracker.PrintMostRecent(engine);
+  return writePlot() ? kProjectLoaded : kExitEngineFailed;
+}
+
 int Run(const viewer::Options& options) {
   viewer::ValueWatch watch(options.watch);
   if (!options.csvFile.empty() && !watch.OpenCsv(options.csvFile)) {
@@ -221,58 +282,8 @@ int Run(const viewer::Options& options) {
   viewer::ConsoleSink sink(debugOutPut, options.verbose || SettingAsksForEngineMessages(engine));
   debugOutPut = &sink;
 
-  const int result = groupFile ? StartGroupFile(engine, options.project) : control->LoadProject();
-  int status = result;
-  if (result == kProjectLoaded) {
-    std::unique_ptr<viewer::LiveFeed> live;
-    std::unique_ptr<viewer::LiveServer> server;
-    if (options.servePort) {
-      live = std::make_unique<viewer::LiveFeed>(std::filesystem::path(options.project).filename().string(), options.watch);
-      server = std::make_unique<viewer::LiveServer>(*live);
-      if (!server->Start(*options.servePort)) {
-        std::fprintf(stderr, "varnel-viewer: the live page cannot be served on 127.0.0.1 port %d (in use?)\n",
-                     *options.servePort);
-        server.reset();
-        delete control;
-        return kExitEngineFailed;
-      }
-      std::fprintf(stderr, "varnel-viewer: live page at http://127.0.0.1:%d/\n", server->Port());
-      std::fflush(stderr);
-    }
-    const RunPlan plan = PlanRun(options, control->GetIfKeepRunningApplication());
-    const std::string title = PlotTitle(options);
-    const bool timeAxis = plan.frameSeconds > 0;
-    viewer::CallTracker tracker;
-    // A frame that never returns cannot be released or waited for: what the
-    // complete frames gave is written, and the process ends.
-    viewer::FrameWatchdog watchdog(
-        plan.seconds, kGraceSeconds, [] { return interrupted.load(); },
-        [&](long frame) {
-          std::fprintf(stderr,
-                       "varnel-viewer: frame %ld did not return %.0f seconds after the run should have ended; "
-                       "the run is abandoned, its outputs hold the frames before it\n",
-                       frame, kGraceSeconds);
-          watch.Flush();
-          std::string error;
-          if (!options.plotFile.empty() && !watch.WritePlot(options.plotFile, title, timeAxis, error))
-            std::fprintf(stderr, "varnel-viewer: %s\n", error.c_str());
-          std::fflush(stderr);
-          std::_Exit(kExitAbandoned);
-        });
-    std::signal(SIGINT, OnInterrupt);
-    FrameLoop(control, plan,
-              {watch, options.every, options.trackCalls, options.trackCalls ? &tracker : nullptr, live.get(), sink,
-               watchdog})
-        .Run();
-    std::signal(SIGINT, SIG_DFL);
-    if (live) live->Finish();
-    if (options.trackCalls) tracker.PrintMostRecent(engine);
-    std::string error;
-    if (!options.plotFile.empty() && !watch.WritePlot(options.plotFile, title, timeAxis, error)) {
-      std::fprintf(stderr, "varnel-viewer: %s\n", error.c_str());
-      status = kExitEngineFailed;
-    }
-  }
+  int status = groupFile ? StartGroupFile(engine, options.project) : control->LoadProject();
+  if (status == kProjectLoaded) status = PlayProject(control, options, watch, sink);
   delete control;
   sink.PrintHeldBackCount();
   return status;
