@@ -27,17 +27,20 @@ std::optional<int> ParseCommandLine(CLI::App& app, int argc, char** argv, int us
   return std::nullopt;
 }
 
-CLI::Validator WholeNumberAtLeast(long minimum) {
+CLI::Validator WholeNumber(long minimum, long maximum) {
+  const std::string range = maximum == std::numeric_limits<long>::max()
+                                ? "of at least " + std::to_string(minimum)
+                                : "from " + std::to_string(minimum) + " to " + std::to_string(maximum);
   return CLI::Validator(
-      [minimum](std::string& text) -> std::string {
+      [minimum, maximum, range](std::string& text) -> std::string {
         char* end = nullptr;
         errno = 0;
         const long value = std::strtol(text.c_str(), &end, 10);
-        if (text.empty() || errno != 0 || *end != '\0' || value < minimum)
-          return "needs a whole number of at least " + std::to_string(minimum) + ", not \"" + text + "\"";
+        if (text.empty() || errno != 0 || *end != '\0' || value < minimum || value > maximum)
+          return "needs a whole number " + range + ", not \"" + text + "\"";
         return std::string();
       },
-      "N");
+      std::string());
 }
 
 CLI::Validator PositiveFiniteNumber() {
@@ -50,7 +53,7 @@ CLI::Validator PositiveFiniteNumber() {
           return "needs a positive number, not \"" + text + "\"";
         return std::string();
       },
-      "X");
+      std::string());
 }
 
 }  // namespace toolsupport

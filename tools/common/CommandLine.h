@@ -3,6 +3,7 @@
 // The tools read their command lines with one parser, so options, --help and
 // errors look and behave the same in each.
 
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -20,9 +21,9 @@ std::unique_ptr<CLI::App> MakeCommandLine(const std::string& purpose, const std:
 // written to standard error as "NAME: what is wrong" and a pointer to --help.
 std::optional<int> ParseCommandLine(CLI::App& app, int argc, char** argv, int usageStatus);
 
-// A whole number of at least `minimum` that fits a long; "1.5", "many" and
-// numbers too large are refused.
-CLI::Validator WholeNumberAtLeast(long minimum);
+// A whole number from `minimum` to `maximum`; "1.5", "many" and numbers too
+// large for a long are refused.
+CLI::Validator WholeNumber(long minimum, long maximum = std::numeric_limits<long>::max());
 
 // A finite number above zero that a double holds without rounding to zero or
 // infinity; "inf", "nan", "1e-400" and "0" are refused.

@@ -47,7 +47,7 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
   long frames = 0, servePort = 0;
   double seconds = 0, fps = 0;
   app->add_option("PROJECT", o.project, "the package or group file to play");
-  auto* example = app->add_option("--example", o.example, "play the installed example NAME")->type_name("NAME");
+  app->add_option("--example", o.example, "play the installed example NAME instead")->type_name("NAME");
   app->add_flag("--list-examples", o.listExamples, "name the installed examples and end");
   app->add_option("--install-dir", o.installDir,
                  "engine install directory (default: the engine beside this program, else the build's)")
@@ -55,7 +55,7 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
   app->add_option("--settings-key", o.settingsKey, "settings key (default \"Software\\Varnel\\Viewer\")")
       ->type_name("KEY");
   auto* framesOption =
-      app->add_option("--frames", frames, "stop after N frames")->check(toolsupport::WholeNumberAtLeast(0));
+      app->add_option("--frames", frames, "stop after N frames")->type_name("N")->check(toolsupport::WholeNumber(0));
   auto* secondsOption = app->add_option("--seconds", seconds, "stop after S seconds")
                             ->type_name("S")
                             ->check(toolsupport::PositiveFiniteNumber());
@@ -66,7 +66,8 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
       ->type_name("NAME")
       ->allow_extra_args(false);
   app->add_option("--every", o.every, "print watched values every N frames (default 1)")
-      ->check(toolsupport::WholeNumberAtLeast(1));
+      ->type_name("N")
+      ->check(toolsupport::WholeNumber(1));
   app->add_option("--csv", o.csvFile, "write frame, time and the watched values to FILE")->type_name("FILE");
   app->add_option("--plot", o.plotFile,
                  "draw the watched values as a line chart (PNG or SVG by the file's ending): over the seconds of a "
@@ -76,12 +77,12 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
                                      "serve a live page of the watched values and the start group's channels on "
                                      "http://127.0.0.1:PORT/ while the project runs (0: any free port)")
                           ->type_name("PORT")
-                          ->check(CLI::Range(0, 65535));
+                          ->check(toolsupport::WholeNumber(0, 65535));
   app->add_flag("--track-calls", o.trackCalls, "track channel calls and list the most recently called channels at the end");
   app->add_flag("-v,--verbose", o.verbose, "show the engine's messages for developers");
   app->footer(kFooter);
-  example->excludes("PROJECT");
   if (auto status = toolsupport::ParseCommandLine(*app, argc, argv, kExitUsage)) return status;
+  if (!o.example.empty() && !o.project.empty()) return Refuse("--example and a PROJECT exclude each other");
 
   if (*framesOption) o.frames = frames;
   if (*secondsOption) o.seconds = seconds;
