@@ -37,7 +37,9 @@ class LiveView : public ::testing::Test {
   }
 
   void TearDown() override {
-    if (viewer_) EXPECT_EQ(viewer_->Interrupt(), 0) << viewer_->Err();
+    if (viewer_) {
+      EXPECT_EQ(viewer_->Interrupt(), 0) << viewer_->Err();
+    }
   }
 
   httplib::Result Get(httplib::Client& client, const std::string& path) {
@@ -123,6 +125,13 @@ TEST_F(LiveView, ServesThePageTheValuesAndTheGraphWhileFramesRun) {
   ASSERT_GE(script, 0) << graph;
   EXPECT_EQ(graph["start"], script);
   EXPECT_EQ(graph["links"], json::array({{{"from", script}, {"to", counter}, {"position", 0}}}));
+
+  // A request for another host (a page that rebound its name to this
+  // address) is refused.
+  httplib::Client rebound("127.0.0.1", port_);
+  const auto foreign = rebound.Get("/data", {{"Host", "example.invalid"}});
+  ASSERT_TRUE(foreign);
+  EXPECT_EQ(foreign->status, 403);
 
   // The server stops with the viewer.
   EXPECT_EQ(viewer_->Interrupt(), 0) << viewer_->Err();

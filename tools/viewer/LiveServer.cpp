@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <httplib.h>
+#include <string>
 
 #include "LiveFeed.h"
 #include "LivePage.h"
@@ -24,6 +25,15 @@ LiveServer::LiveServer(LiveFeed& feed) : feed_(feed), server_(std::make_unique<h
   server_->set_read_timeout(kTimeoutSeconds);
   server_->set_write_timeout(kTimeoutSeconds);
   server_->set_payload_max_length(4096);
+  // Only pages of this address may ask: a page elsewhere that renames its
+  // own host to 127.0.0.1 still sends its own name.
+  server_->set_pre_routing_handler([this](const httplib::Request& request, httplib::Response& response) {
+    const std::string host = request.get_header_value("Host"), port = std::to_string(port_);
+    if (host == std::string(kLoopback) + ":" + port || host == "localhost:" + port)
+      return httplib::Server::HandlerResponse::Unhandled;
+    response.status = 403;
+    return httplib::Server::HandlerResponse::Handled;
+  });
   server_->Get("/", [](const httplib::Request&, httplib::Response& response) {
     response.set_content(LivePageText(), "text/html; charset=utf-8");
   });
