@@ -30,14 +30,14 @@ int main(int argc, char** argv) {
   auto app = toolsupport::MakeCommandLine(
       "Builds a channel group from its description and saves it as the engine does.", "varnel-build");
   app->add_option("DESCRIPTION.json", args.description,
-                 "a group description, or what varnel-inspect --json wrote about a group file")
+                  "a group description, or what varnel-inspect --json wrote about a group file")
       ->required();
   app->add_option("-o", args.output, "the group file to write (replaced only once complete)")
       ->type_name("FILE.cgr")
       ->required();
   app->add_option("--install-dir", args.installDir,
-                 "the engine install directory (default: $VARNEL_ENGINE_DIR, else the one beside this program, "
-                 "else the build's)")
+                  "the engine install directory (default: $VARNEL_ENGINE_DIR, else the one beside this program, "
+                  "else the build's)")
       ->type_name("DIR");
   app->footer("exit status: 0 written, 1 not written, 2 bad arguments");
   if (auto status = toolsupport::ParseCommandLine(*app, argc, argv, kExitUsage)) return *status;

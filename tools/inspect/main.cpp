@@ -46,8 +46,8 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& options) {
   bool dot = false, json = false;
   app->add_option("FILE", options.file, "the file to show")->required();
   app->add_option("--install-dir", options.installDir,
-                 "engine install directory whose \"channels.lst\" names the channel types (default: the engine "
-                 "beside this program, else the build's)")
+                  "engine install directory whose \"channels.lst\" names the channel types (default: the engine "
+                  "beside this program, else the build's)")
       ->type_name("DIR");
   auto* dotFlag = app->add_flag("--dot", dot, "write the group's link graph for Graphviz instead");
   app->add_flag("--json", json, "write a machine-readable description instead")->excludes(dotFlag);

@@ -94,8 +94,8 @@ std::optional<int> ParsePackArguments(int argc, char** argv, PackageDescription&
       ->type_name("FILE")
       ->allow_extra_args(false);
   app->add_option("--install-dir", package.installDir,
-                 "the engine install directory (default: $VARNEL_ENGINE_DIR, else the one beside this program, "
-                 "else the build's)")
+                  "the engine install directory (default: $VARNEL_ENGINE_DIR, else the one beside this program, "
+                  "else the build's)")
       ->type_name("DIR");
   app->footer("exit status: 0 written, 1 not written, 2 bad arguments");
   if (auto status = toolsupport::ParseCommandLine(*app, argc, argv, usageStatus)) return status;

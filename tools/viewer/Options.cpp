@@ -50,7 +50,7 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
   app->add_option("--example", o.example, "play the installed example NAME instead")->type_name("NAME");
   app->add_flag("--list-examples", o.listExamples, "name the installed examples and end");
   app->add_option("--install-dir", o.installDir,
-                 "engine install directory (default: the engine beside this program, else the build's)")
+                  "engine install directory (default: the engine beside this program, else the build's)")
       ->type_name("DIR");
   app->add_option("--settings-key", o.settingsKey, "settings key (default \"Software\\Varnel\\Viewer\")")
       ->type_name("KEY");
@@ -70,12 +70,12 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
       ->check(toolsupport::WholeNumber(1));
   app->add_option("--csv", o.csvFile, "write frame, time and the watched values to FILE")->type_name("FILE");
   app->add_option("--plot", o.plotFile,
-                 "draw the watched values as a line chart (PNG or SVG by the file's ending): over the seconds of a "
-                 "paced run, else over the frames")
+                  "draw the watched values as a line chart (PNG or SVG by the file's ending): over the seconds of a "
+                  "paced run, else over the frames")
       ->type_name("FILE.png|FILE.svg");
   auto* serveOption = app->add_option("--serve", servePort,
-                                     "serve a live page of the watched values and the start group's channels on "
-                                     "http://127.0.0.1:PORT/ while the project runs (0: any free port)")
+                                      "serve a live page of the watched values and the start group's channels on "
+                                      "http://127.0.0.1:PORT/ while the project runs (0: any free port)")
                           ->type_name("PORT")
                           ->check(toolsupport::WholeNumber(0, 65535));
   app->add_flag("--track-calls", o.trackCalls, "track channel calls and list the most recently called channels at the end");
