@@ -7,7 +7,6 @@
 #include <EngineCore/channel/ChannelInternal.h>
 #include <EngineCore/channel/Tvk_Channel.h>
 #include <EngineCore/engine/EngineInterface.h>
-#include <EngineCore/engine/EngineInterfaceExt.h>
 #include <EngineCore/group/Tvk_ChannelGroup.h>
 
 namespace viewer {
