@@ -23,6 +23,8 @@
 #include <EngineCore/foundation/DllInterface.h>
 #include <EngineCore/group/Tvk_ChannelGroup.h>
 
+#include "BenchEngine.h"
+
 namespace {
 
 constexpr int kFullGraph = 100000;
@@ -68,20 +70,11 @@ class WalkChannel : public Tvk_Channel {
   std::uint64_t value_;
 };
 
-// A started engine in a private install directory, with one registered group
-// holding the graph.
+// A started engine with one registered group holding the graph.
 class EngineGraph {
  public:
-  explicit EngineGraph(int channelCount) : install_(std::filesystem::temp_directory_path() / ("varnel-bench-" + std::to_string(std::random_device{}()))) {
-    std::filesystem::create_directories(install_ / "channels");
-    std::filesystem::create_directories(install_ / "3rd");
-    setenv("VARNEL_SETTINGS_DIR", install_.string().c_str(), 1);
-    engine_ = new EngineInterface();
-    globalEngine = engine_;
-    engine_->engineInterfaceExt->SetInstallDir(install_.string().c_str());
-    engine_->engineInterfaceExt->SetVarnelRegKey("Software\\Varnel\\Bench");
-    engine_->engineInterfaceExt->InitEngine(nullptr, "Varnel Bench");
-    group_ = engine_->CreateNewGroup("walk", false, 0);
+  explicit EngineGraph(int channelCount) {
+    group_ = engine_.Get()->CreateNewGroup("walk", false, 0);
     channels_.reserve(channelCount);
     // Placed slot by slot, as the group file loader does: AddChannel looks for
     // the channel and for the lowest hole first, which for 100,000 channels
@@ -96,25 +89,17 @@ class EngineGraph {
     ForEachEdge(channelCount, [this](int parent, int child) { channels_[parent]->SetChild(channels_[child], -1, 0); });
     group_->SetStartChannel(0);
   }
-  ~EngineGraph() {
-    engine_->engineInterfaceExt->Release();
-    delete engine_;
-    globalEngine = nullptr;
-    std::error_code ignored;
-    std::filesystem::remove_all(install_, ignored);
-  }
 
   // The engine's frame: advance the count, then call the start channel.
   std::uint64_t Frame() {
-    engine_->engineInterfaceExt->IncreaseTreeCount();
+    engine_.NextFrame();
     group_->CallStartChannel();
     return channels_[0]->Value();
   }
   bool HasGroupIndex() const { return group_->GetGroupIndex() != -1; }
 
  private:
-  std::filesystem::path install_;
-  EngineInterface* engine_;
+  BenchEngine engine_;
   Tvk_ChannelGroup* group_;
   std::vector<WalkChannel*> channels_;
 };

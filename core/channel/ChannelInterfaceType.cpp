@@ -49,8 +49,8 @@ void Tvk_Channel::SetChannelInterfaceType(int type) {
   } else if (type == TVO_PUBLICCALL) {
     channelInternal.ReleaseChilderen(this);
     publicCallInfo_ = new PublicCallInfo;
-    delete interfaceTranslation_;
-    interfaceTranslation_ = new Tvk_List;
+    delete interfaceTranslation_;  // made with the first position an interface maps
+    interfaceTranslation_ = nullptr;
   } else if (type == TVO_PARAMETER) {
     channelInternal.ReleaseChilderen(this);
     parameterInfo_ = new ParameterInfo;

@@ -5,6 +5,7 @@
 #include "ChannelInternal.h"
 #include "Tvk_Channel.h"
 #include "internal/NodeLayout.h"
+#include "internal/PublicCallPositions.h"
 
 using node_layout::CreationAt;
 using node_layout::NodeAt;
@@ -40,14 +41,19 @@ Tvk_Channel* ChannelInternal::GetInternalChild(Tvk_Channel* channel, int index) 
   return channel ? channel->GetInternalChild(index) : nullptr;
 }
 
-// A public call's positions behave like any other channel's until they are
-// derived from the interface it calls.
+// A public call's positions are not declared: they come from the interface
+// of the public channel it calls.
 ChildCreation* ChannelInternal::GetChildCreateType(Tvk_Channel* channel, int linkPosition) {
-  return channel ? CreationAt(channel->childCreations_, linkPosition) : nullptr;
+  if (!channel) return nullptr;
+  if (channel->interfaceType_ == TVO_PUBLICCALL && channel->publicCallInfo_)
+    return public_calls::Position(channel, linkPosition);
+  return CreationAt(channel->childCreations_, linkPosition);
 }
 
 int ChannelInternal::GetChildCreationCount(Tvk_Channel* channel) {
-  return channel ? channel->childCreations_.GetItemCount() : 0;
+  if (!channel) return 0;
+  if (channel->interfaceType_ == TVO_PUBLICCALL && channel->publicCallInfo_) return public_calls::PositionCount(channel);
+  return channel->childCreations_.GetItemCount();
 }
 
 int ChannelInternal::GetChildLinkPosition(Tvk_Channel* channel, int index) {

@@ -18,10 +18,13 @@
 #include "group/FilePathFind.h"
 #include "group/TvkFile.h"
 #include "group/Tvk_ChannelGroup.h"
+#include "internal/ChannelAccess.h"
 #include "internal/ChannelMessages.h"
+#include "internal/IntList.h"
 #include "internal/LittleEndian.h"
 #include "internal/NodeLayout.h"
 #include "internal/PublicCallCodec.h"
+#include "internal/PublicCallResolution.h"
 #include "internal/RecordReader.h"
 
 using channel_record::BlockRead;
@@ -106,7 +109,7 @@ void SavePublicInterface(TvkFileSaver& saver, const PublicInterfaceInfo& interfa
   const Tvk_List& items = interfaceInfo.interfaceItems;
   SaveInt32(saver, "CHPC", items.GetItemCount());
   for (int j = 0; j < items.GetItemCount(); ++j)
-    SaveInt32(saver, "CHPT", static_cast<std::int32_t>(reinterpret_cast<std::intptr_t>(items.GetItem(j))));
+    SaveInt32(saver, "CHPT", int_list::At(items, j));
 }
 
 // The stored file name of an auto-loading public call follows the file of the
@@ -157,12 +160,154 @@ std::int32_t TargetFromNodeIndex(std::int32_t index, std::int32_t linkPosition) 
   return static_cast<std::int32_t>(static_cast<std::uint32_t>(index) - static_cast<std::uint32_t>(linkPosition));
 }
 
+// ---- the steps of LoadChannel -----------------------------------------------------------
+
+// Name and interface type. The type is set directly: a record restores it,
+// it does not change it.
+bool ReadBaseRecord(RecordReader& reader, Tvk_Channel& channel) {
+  EngineInterface* engine = channel.GetEngineInterface();
+  std::uint8_t flag = 0;
+  if (reader.Byte("CHIC", flag) == BlockRead::kRead) ChannelAccess::IgnoreTreeCount(channel) = flag != 0;
+
+  std::string name;
+  bool hasName = false;
+  if (reader.Text("CHNA", name, hasName, kChannelNameMaxChars) != BlockRead::kRead) {
+    channel_messages::Error(engine, "Couldn't find channel name header");
+    return false;
+  }
+  if (hasName) channel.SetChannelName(name.c_str());
+
+  std::int32_t type = 0;
+  if (reader.Int32("CHIT", type) == BlockRead::kRead) {
+    if (IsKnownType(type)) {
+      ChannelAccess::InterfaceType(channel) = type;
+    } else if (engine) {
+      engine->showErrorMessage("Tvk_Channel::LoadChannel: unknown interface type ignored:", type);
+    }
+  }
+  return true;
+}
+
+// A public call starts without links or positions; its record and mode
+// follow.
+void ReadPublicCall(RecordReader& reader, Tvk_Channel& channel) {
+  if (channel.GetChannelInterfaceType() != TVO_PUBLICCALL) return;
+  channelInternal.ReleaseChilderen(&channel);
+  ChannelAccess::PlaceholderLinks(channel) = false;
+  ChannelAccess::CallInfo(channel) = new PublicCallInfo;
+  Tvk_List*& translation = ChannelAccess::Translation(channel);
+  delete translation;  // made with the first position an interface maps
+  translation = nullptr;
+  unsigned char bytes[public_call_codec::kEncodedSize];
+  if (reader.Fixed("CHES", bytes, sizeof bytes) == BlockRead::kRead)
+    *ChannelAccess::CallInfo(channel) = public_call_codec::Decode(bytes);
+  std::uint8_t mode = kDefaultTreeCountMode;
+  ChannelAccess::TreeCountMode(channel) =
+      reader.Byte("CHTM", mode) == BlockRead::kRead ? mode : kDefaultTreeCountMode;
+}
+
+void ReadParameter(RecordReader& reader, Tvk_Channel& channel) {
+  if (channel.GetChannelInterfaceType() != TVO_PARAMETER) return;
+  channelInternal.ReleaseChilderen(&channel);
+  ChannelAccess::PlaceholderLinks(channel) = false;
+  ParameterInfo* parameter = new ParameterInfo;
+  ChannelAccess::Parameter(channel) = parameter;
+  std::int32_t parameterNr = 0;
+  if (reader.Int32("CEXI", parameterNr) == BlockRead::kRead) parameter->parameterNr = parameterNr;
+}
+
+// An interface is valid only in the group it was made in; one read into
+// another group is read past and dropped. The record's items replace any the
+// channel had.
+void ReadPublicInterface(RecordReader& reader, Tvk_Channel& channel, Tvk_ChannelGroup& group) {
+  GUID interfaceGuid = kZeroGuid;
+  if (!IsPublicType(channel.GetChannelInterfaceType()) || reader.Guid("CEPG", interfaceGuid) != BlockRead::kRead)
+    return;
+  const bool otherGroup = interfaceGuid != group.GetUniqueGroupGuid();
+  EngineInterface* engine = channel.GetEngineInterface();
+  if (otherGroup && engine)
+    engine->showUserErrorMessage(
+        "Public channel with interface loaded in different group. Discarding interface information.");
+  PublicInterfaceInfo*& publicInterface = ChannelAccess::Interface(channel);
+  if (!publicInterface) publicInterface = new PublicInterfaceInfo;
+  publicInterface->groupGuid = interfaceGuid;
+  publicInterface->interfaceItems.ReleaseItems();
+  std::int32_t itemCount = 0;
+  reader.Int32("CHPC", itemCount);
+  for (std::int32_t j = 0; j < itemCount; ++j) {
+    std::int32_t item = 0;
+    const BlockRead read = reader.Int32("CHPT", item);
+    if (read == BlockRead::kMissing || read == BlockRead::kTruncated) break;
+    if (read == BlockRead::kRead) int_list::Set(publicInterface->interfaceItems, item, j);
+  }
+  if (otherGroup) {
+    publicInterface->interfaceItems.ReleaseItems();
+    delete publicInterface;
+    publicInterface = nullptr;
+  }
+}
+
+// Links are requests to the group: the child may come later in the file.
+bool ReadLinks(RecordReader& reader, Tvk_Channel& channel, Tvk_ChannelGroup& group) {
+  EngineInterface* engine = channel.GetEngineInterface();
+  std::int32_t linkCount = 0;
+  if (reader.Int32("CHLC", linkCount) != BlockRead::kRead) {
+    channel_messages::Error(engine, "Couldn't find channel linkcount header");
+    return false;
+  }
+  // Every node holds at least a "CHLI" block, so the loop ends with the data.
+  for (std::int32_t i = 0; i < linkCount; ++i) {
+    std::int32_t childIndexNr = -1;
+    if (reader.Int32("CHLI", childIndexNr) != BlockRead::kRead) {
+      channel_messages::Error(engine, "Couldn't find channel links header");
+      if (engine) engine->showErrorMessage(static_cast<int>(linkCount));
+      channel_messages::Error(engine, channel.GetChannelName() ? channel.GetChannelName() : "");
+      return false;
+    }
+    std::int32_t linkPosition = -1;
+    std::int32_t target = -1;
+    reader.Int32("CHUL", linkPosition);
+    const bool hasTarget = reader.Int32("CHRP", target) == BlockRead::kRead;
+    // A negative index names no channel, so it asks for nothing.
+    if (childIndexNr < 0) continue;
+    if (!hasTarget) target = TargetFromNodeIndex(i, linkPosition);
+    group.AddChannelRequest(ChannelRequestInfo{childIndexNr, target, &channel, linkPosition});
+    Tvk_List*& requests = ChannelAccess::LinkRequests(channel);
+    if (!requests) requests = new Tvk_List;
+    LinkRequest* request = new LinkRequest{childIndexNr, target};
+    if (requests->AddItem(request) < 0) delete request;
+  }
+  return true;
+}
+
+void ReadPools(RecordReader& reader, Tvk_Channel& channel) {
+  std::uint8_t usePool = 0;
+  if (reader.Byte("CHUP", usePool) == BlockRead::kRead) ChannelAccess::UsePoolChannel(channel) = usePool != 0;
+
+  std::int32_t poolPathCount = 0;
+  if (reader.Int32("CHNC", poolPathCount) == BlockRead::kRead) {
+    ChannelPoolInfo*& poolInfo = ChannelAccess::PoolInfo(channel);
+    if (!poolInfo) poolInfo = new ChannelPoolInfo;
+    ReadNames(reader, poolPathCount, "CHPN", "CHEN", poolInfo->poolNames);
+    poolInfo->timeStamp = 0;  // the pool channels are looked up again
+  }
+
+  std::int32_t membershipCount = 0;
+  if (reader.Int32("CPNC", membershipCount) != BlockRead::kRead) return;
+  Tvk_List*& poolNames = ChannelAccess::PoolNames(channel);
+  if (!poolNames) poolNames = new Tvk_List;
+  // The names are kept; joining the pools they name is the pool registry's
+  // CreatePoolItem(name, channel), which is not part of the engine yet, so the
+  // channel joins no pool on load.
+  ReadNames(reader, membershipCount, "CPNP", "CPEN", *poolNames);
+}
+
 }  // namespace
 
 bool Tvk_Channel::SaveChannel(TvkFileSaver& saver) {
   if (interfaceType_ == TVO_PUBLICCALL && publicCallInfo_)
-    RelativiseFileName(*publicCallInfo_, channelInternal.GetPublicChannelForPublicCall(this, false), channelGroup_,
-                       engine_, dllInstance_);
+    RelativiseFileName(*publicCallInfo_, public_calls::CurrentPublicChannel(this), channelGroup_, engine_,
+                       dllInstance_);
 
   SaveByte(saver, "CHIC", ignoreTreeCount_ ? 1 : 0);
   SaveText(saver, "CHNA", channelName_ ? channelName_ : " ");
@@ -192,126 +337,16 @@ bool Tvk_Channel::LoadChannel(TvkFileLoader& loader, Tvk_ChannelGroup* group) {
   publicCallInfo_ = nullptr;
   delete parameterInfo_;
   parameterInfo_ = nullptr;
-
   if (!group) {
     channel_messages::Error(engine_, "Group is NULL");
     return false;
   }
   RecordReader reader(loader, engine_);
-
-  std::uint8_t flag = 0;
-  if (reader.Byte("CHIC", flag) == BlockRead::kRead) ignoreTreeCount_ = flag != 0;
-
-  std::string name;
-  bool hasName = false;
-  if (reader.Text("CHNA", name, hasName, kChannelNameMaxChars) != BlockRead::kRead) {
-    channel_messages::Error(engine_, "Couldn't find channel name header");
-    return false;
-  }
-  if (hasName) SetChannelName(name.c_str());
-
-  // Set directly: a record restores its type, it does not change it.
-  std::int32_t type = 0;
-  if (reader.Int32("CHIT", type) == BlockRead::kRead) {
-    if (IsKnownType(type)) {
-      interfaceType_ = type;
-    } else if (engine_) {
-      engine_->showErrorMessage("Tvk_Channel::LoadChannel: unknown interface type ignored:", type);
-    }
-  }
-
-  if (interfaceType_ == TVO_PUBLICCALL) {
-    channelInternal.ReleaseChilderen(this);
-    placeholderLinks_ = false;
-    publicCallInfo_ = new PublicCallInfo;
-    delete interfaceTranslation_;
-    interfaceTranslation_ = new Tvk_List;
-    unsigned char bytes[public_call_codec::kEncodedSize];
-    if (reader.Fixed("CHES", bytes, sizeof bytes) == BlockRead::kRead)
-      *publicCallInfo_ = public_call_codec::Decode(bytes);
-    std::uint8_t mode = kDefaultTreeCountMode;
-    treeCountMode_ = reader.Byte("CHTM", mode) == BlockRead::kRead ? mode : kDefaultTreeCountMode;
-  }
-
-  if (interfaceType_ == TVO_PARAMETER) {
-    channelInternal.ReleaseChilderen(this);
-    placeholderLinks_ = false;
-    parameterInfo_ = new ParameterInfo;
-    std::int32_t parameterNr = 0;
-    if (reader.Int32("CEXI", parameterNr) == BlockRead::kRead) parameterInfo_->parameterNr = parameterNr;
-  }
-
-  // An interface is valid only in the group it was made in; one read into
-  // another group is read past and dropped. The record's items replace any the
-  // channel had.
-  GUID interfaceGuid = kZeroGuid;
-  if (IsPublicType(interfaceType_) && reader.Guid("CEPG", interfaceGuid) == BlockRead::kRead) {
-    const bool otherGroup = interfaceGuid != group->GetUniqueGroupGuid();
-    if (otherGroup && engine_)
-      engine_->showUserErrorMessage(
-          "Public channel with interface loaded in different group. Discarding interface information.");
-    if (!publicInterface_) publicInterface_ = new PublicInterfaceInfo;
-    publicInterface_->groupGuid = interfaceGuid;
-    publicInterface_->interfaceItems.ReleaseItems();
-    std::int32_t itemCount = 0;
-    reader.Int32("CHPC", itemCount);
-    for (std::int32_t j = 0; j < itemCount; ++j) {
-      std::int32_t item = 0;
-      const BlockRead read = reader.Int32("CHPT", item);
-      if (read == BlockRead::kMissing || read == BlockRead::kTruncated) break;
-      if (read == BlockRead::kRead)
-        publicInterface_->interfaceItems.SetItem(reinterpret_cast<void*>(static_cast<std::intptr_t>(item)), j);
-    }
-    if (otherGroup) {
-      publicInterface_->interfaceItems.ReleaseItems();
-      delete publicInterface_;
-      publicInterface_ = nullptr;
-    }
-  }
-
-  std::int32_t linkCount = 0;
-  if (reader.Int32("CHLC", linkCount) != BlockRead::kRead) {
-    channel_messages::Error(engine_, "Couldn't find channel linkcount header");
-    return false;
-  }
-  // Every node holds at least a "CHLI" block, so the loop ends with the data.
-  for (std::int32_t i = 0; i < linkCount; ++i) {
-    std::int32_t childIndexNr = -1;
-    if (reader.Int32("CHLI", childIndexNr) != BlockRead::kRead) {
-      channel_messages::Error(engine_, "Couldn't find channel links header");
-      if (engine_) engine_->showErrorMessage(static_cast<int>(linkCount));
-      channel_messages::Error(engine_, channelName_ ? channelName_ : "");
-      return false;
-    }
-    std::int32_t linkPosition = -1;
-    std::int32_t target = -1;
-    reader.Int32("CHUL", linkPosition);
-    const bool hasTarget = reader.Int32("CHRP", target) == BlockRead::kRead;
-    // A negative index names no channel, so it asks for nothing.
-    if (childIndexNr < 0) continue;
-    if (!hasTarget) target = TargetFromNodeIndex(i, linkPosition);
-    group->AddChannelRequest(ChannelRequestInfo{childIndexNr, target, this, linkPosition});
-    if (!linkRequests_) linkRequests_ = new Tvk_List;
-    LinkRequest* request = new LinkRequest{childIndexNr, target};
-    if (linkRequests_->AddItem(request) < 0) delete request;
-  }
-
-  std::uint8_t usePool = 0;
-  if (reader.Byte("CHUP", usePool) == BlockRead::kRead) usePoolChannel_ = usePool != 0;
-
-  std::int32_t poolPathCount = 0;
-  if (reader.Int32("CHNC", poolPathCount) == BlockRead::kRead) {
-    if (!channelPoolInfo_) channelPoolInfo_ = new ChannelPoolInfo;
-    ReadNames(reader, poolPathCount, "CHPN", "CHEN", channelPoolInfo_->poolNames);
-    channelPoolInfo_->timeStamp = 0;  // the pool channels are looked up again
-  }
-
-  std::int32_t membershipCount = 0;
-  if (reader.Int32("CPNC", membershipCount) != BlockRead::kRead) return !reader.Truncated();
-  if (!poolNames_) poolNames_ = new Tvk_List;
-  // The names are kept; joining the pools they name is the pool registry's
-  // CreatePoolItem(name, channel), which is not part of the engine yet, so the
-  // channel joins no pool on load.
-  ReadNames(reader, membershipCount, "CPNP", "CPEN", *poolNames_);
+  if (!ReadBaseRecord(reader, *this)) return false;
+  ReadPublicCall(reader, *this);
+  ReadParameter(reader, *this);
+  ReadPublicInterface(reader, *this, *group);
+  if (!ReadLinks(reader, *this, *group)) return false;
+  ReadPools(reader, *this);
   return !reader.Truncated();
 }

@@ -1,5 +1,5 @@
-// The link members of Tvk_Channel: declaring link positions, linking, the
-// resolved child lookup and removal of links.
+// The link members of Tvk_Channel: declaring link positions, the resolved
+// child lookup and removal of links. Linking itself is ChildLinking.cpp.
 
 #include <cstring>
 
@@ -9,8 +9,10 @@
 #include "engine/EngineInterfaceExt.h"
 #include "foundation/BoundedText.h"
 #include "group/Tvk_ChannelGroup.h"
+#include "internal/ChannelAccess.h"
 #include "internal/ChannelMessages.h"
 #include "internal/NodeLayout.h"
+#include "internal/PublicCallResolution.h"
 
 using node_layout::CreationAt;
 using node_layout::NodeAt;
@@ -98,8 +100,6 @@ bool PlacePositionNode(Tvk_List& children, ChildInfo* node, ChildInfo* oldNode, 
   return InsertAfterNextGroup(children, node, linkPosition);
 }
 
-constexpr int kMaxRunLength = 1 << 20;
-
 // Parameter channels that stand for each other in a loop would otherwise
 // recurse without end.
 int parameterDepth = 0;
@@ -107,7 +107,7 @@ constexpr int kMaxParameterDepth = 256;
 
 Tvk_Channel* ResolveParameter(Tvk_Channel* parent, Tvk_Channel* child) {
   Tvk_ChannelGroup* group = parent->GetChannelGroup();
-  ParameterInfo* info = channelInternal.GetParameterInfo(child);
+  ParameterInfo* info = ChannelAccess::Parameter(*child);
   if (!group || !info) return nullptr;
   if (parameterDepth >= kMaxParameterDepth) {
     channel_messages::Error(parent->GetEngineInterface(),
@@ -125,7 +125,7 @@ Tvk_Channel* ResolveExternalChild(Tvk_Channel* parent, Tvk_Channel* child, Child
   Tvk_Channel* result;
   switch (child->GetChannelInterfaceType()) {
     case TVO_PUBLICCALL:
-      result = channelInternal.GetPublicChannelForPublicCall(child, true);
+      result = public_calls::ResolveForParent(child, true);
       break;
     case TVO_PARAMETER:
       return ResolveParameter(parent, child);
@@ -171,6 +171,15 @@ bool IsOfType(Tvk_Channel* channel, const GUID& type) {
 void Tvk_Channel::SetChildCreationCount(int) {
   node_layout::DeleteCreations(childCreations_);
   node_layout::DeleteNodes(children_);
+  // A public call's placeholder node and parameter translation described the
+  // nodes just deleted. Without a translation a call offers the parameters
+  // as numbered; a frame through the call then reads no list at all.
+  if (publicCallInfo_) {
+    publicCallInfo_->childCreation.childInfo = nullptr;
+    placeholderLinks_ = false;
+    delete interfaceTranslation_;
+    interfaceTranslation_ = nullptr;
+  }
 }
 
 void Tvk_Channel::SetChildCreateType(ChildCreation creation, int linkPosition) {
@@ -213,85 +222,6 @@ Tvk_Channel* Tvk_Channel::GetTrackedChild(int index) { return ::GetTrackedChild(
 
 Tvk_Channel* Tvk_Channel::ResolveLinkedChild(Tvk_Channel* child, ChildInfo* node) {
   return ResolveExternalChild(this, child, node, false);
-}
-
-int Tvk_Channel::SetChild(Tvk_Channel* channel, int targetChannel, int linkPosition) {
-  if (!channel) return -1;
-  if (channel == this) {
-    channel_messages::Error(engine_, "SetChild channel==this");
-    return -1;
-  }
-  if (interfaceType_ == TVO_PUBLICCUSTOMCHANNELGET && channel->interfaceType_ != TVO_PRIVATE &&
-      channel->interfaceType_ != TVO_PUBLIC) {
-    channel_messages::UserInfo(engine_, "Parameter channels are not allowed to be linked to public ChannelSwitches");
-    return -1;
-  }
-  if (targetChannel < -1) {
-    channel_messages::UserInfo(engine_, "Tvk_Channel::SetChild targetChannel<-1 is out of range");
-    targetChannel = -1;  // append, so no node outside the run is touched
-  }
-
-  bool toPlaceholder = false;
-  if (interfaceType_ == TVO_PUBLICCALL && !channelInternal.GetPublicChannelForPublicCall(this, false)) {
-    channelInternal.GetChildCreateType(this, 0);
-    if (placeholderLinks_) {
-      targetChannel = linkPosition;
-      linkPosition = 0;
-      toPlaceholder = true;
-    }
-  }
-  if (!toPlaceholder && linkPosition < -1) return channelInternal.SetChildByType(this, channel, -1);
-  if (linkPosition >= channelInternal.GetChildCreationCount(this))
-    return channelInternal.SetChildByType(this, channel, -1);
-  if (linkPosition == -1) return channelInternal.SetChildByType(this, channel, targetChannel);
-
-  ChildCreation* creation = channelInternal.GetChildCreateType(this, linkPosition);
-  if (!creation) {
-    channel_messages::UserInfo(engine_, "Tvk_Channel::SetChild childCreation==NULL for this target type");
-    return -1;
-  }
-  if (!node_layout::Accepts(*creation, channel)) {
-    channel_messages::UserInfo(engine_,
-                               "This channel was unable to be linked. The type of the channel was not accepted at "
-                               "this link position");
-    return -1;
-  }
-  ChildInfo* positionNode = creation->childInfo;
-  if (!positionNode) {
-    channel_messages::UserInfo(engine_, "Tvk_Channel::SetChild childCreation->childInfo==NULL group not found?");
-    return -1;
-  }
-
-  if (!positionNode->isMultiLink) {
-    positionNode->channel = channel;
-    return positionNode->nodeOffset;
-  }
-
-  const int runLength = positionNode->targetIndex;
-  if (targetChannel >= 0 && targetChannel < runLength) {
-    const int index = node_layout::RunStart(*positionNode) + targetChannel;
-    ChildInfo* node = NodeAt(children_, index);
-    if (!node) {
-      channel_messages::UserInfo(engine_, "Tvk_Channel::SetChild invalid targetChannel");
-      channel_messages::UserInfo(engine_, channel->GetChannelName() ? channel->GetChannelName() : "");
-      channel_messages::UserInfo(engine_, targetChannel);
-      channel_messages::UserInfo(engine_, linkPosition);
-      channel_messages::UserInfo(engine_, GetChildCount());
-      channel_messages::UserInfo(engine_, channelName_ ? channelName_ : "");
-      return -1;
-    }
-    node->channel = channel;
-    return index;
-  }
-
-  // Append, padding the run with empty nodes up to the target channel. A target
-  // far beyond any real run (a damaged file) must not exhaust memory.
-  if (targetChannel >= kMaxRunLength) {
-    channel_messages::UserInfo(engine_, "Tvk_Channel::SetChild targetChannel is out of range");
-    return -1;
-  }
-  if (!node_layout::PadRun(children_, *positionNode, targetChannel)) return -1;
-  return node_layout::InsertNode(children_, node_layout::NewLinkNode(channel, linkPosition), positionNode->nodeOffset);
 }
 
 int Tvk_Channel::GetChildLinkPositionCount(int linkPosition) {

@@ -40,9 +40,12 @@ void TerminateTexts(PublicCallInfo& info) {
 }  // namespace
 
 // The next resolution starts from scratch: the engine forgets the channel's
-// requests and the channel its resolved targets.
+// requests and the channel its resolved targets. The placeholder position's
+// node reference stays the channel's own: a reference from outside would
+// point into another channel's nodes, or nowhere.
 bool ChannelInternal::SetPublicCallInfo(Tvk_Channel* channel, PublicCallInfo info) {
   if (!channel || !channel->publicCallInfo_) return false;
+  info.childCreation.childInfo = channel->publicCallInfo_->childCreation.childInfo;
   *channel->publicCallInfo_ = info;
   TerminateTexts(*channel->publicCallInfo_);
   if (EngineInterfaceExt* ext = channel_messages::Ext(channel->engine_)) ext->CheckPublicCallChannelRemoval(channel);
@@ -104,10 +107,3 @@ void ChannelInternal::CheckPublicChannelInstanceRemoval(Tvk_Channel* caller, Tvk
   Tvk_List* targets = caller->publicCallTargets_;
   if (targets && removed && targets->GetItem(nr) == removed) targets->SetItem(nullptr, nr);
 }
-
-// Resolution of public calls (searching the engine, loading groups, leaving
-// requests) arrives with the cross-group work; until then a public call
-// resolves to nothing and no request is ever outstanding.
-Tvk_Channel* ChannelInternal::GetPublicChannelForPublicCall(Tvk_Channel*, bool) { return nullptr; }
-
-bool ChannelInternal::CheckPublicChannelRequest(Tvk_Channel*, Tvk_Channel*, int, const char*) { return false; }

@@ -1,27 +1,117 @@
-// Public interfaces of public channels and the parameter translation of public
-// calls. Interfaces are built with the cross-group parameter work; until then
-// no channel has one, and these operations answer as for a channel without one.
-
-#include <cstdint>
+// Public interfaces of public channels: which of its group's parameters a
+// public channel offers its public calls, in which order. An interface
+// belongs to the group it was made in; consulted in any other group it is
+// reported and ignored. Changes tell the engine, so the public calls into the
+// pool throw away the link positions built from the old interface.
 
 #include "ChannelInternal.h"
+#include "PublicCallInfo.h"
 #include "Tvk_Channel.h"
+#include "engine/EngineInterface.h"
+#include "engine/EngineInterfaceExt.h"
+#include "group/Tvk_ChannelGroup.h"
+#include "internal/ChannelAccess.h"
+#include "internal/ChannelMessages.h"
+#include "internal/IntList.h"
+#include "internal/PublicCallResolution.h"
 
-void ChannelInternal::ReCreateChildInterface(Tvk_Channel*) {}
+namespace {
 
-void ChannelInternal::CreatePublicInterface(Tvk_Channel*) {}
+PublicInterfaceInfo* InterfaceOf(Tvk_Channel* channel) {
+  return channel ? ChannelAccess::Interface(*channel) : nullptr;
+}
 
-void ChannelInternal::AddInterfaceItem(Tvk_Channel*, int) {}
+void DeleteInterface(Tvk_Channel& channel) {
+  PublicInterfaceInfo*& publicInterface = ChannelAccess::Interface(channel);
+  if (!publicInterface) return;
+  publicInterface->interfaceItems.ReleaseItems();
+  delete publicInterface;
+  publicInterface = nullptr;
+}
 
-void ChannelInternal::RemoveInterfaceItem(Tvk_Channel*, int) {}
+void TellInterfaceChanged(Tvk_Channel& channel, Tvk_Channel* publicChannel) {
+  EngineInterfaceExt* ext = channel_messages::Ext(channel.GetEngineInterface());
+  Tvk_ChannelGroup* group = channel.GetChannelGroup();
+  if (ext) ext->CheckInterfaceChange(group ? group->GetPoolName() : nullptr, publicChannel);
+}
 
-void ChannelInternal::SwapInterfaceItems(Tvk_Channel*, int, int) {}
+// An index an interface may grow to: as many items as a public call can keep
+// a translation for.
+bool InsideGrowthLimit(int index) { return index >= 0 && index < public_calls::kTrackedInstances; }
 
-bool ChannelInternal::GetIfUsePublicInterface(Tvk_Channel*) { return false; }
+}  // namespace
 
-int ChannelInternal::GetPublicInterfaceCount(Tvk_Channel*) { return 0; }
+void ChannelInternal::CreatePublicInterface(Tvk_Channel* channel) {
+  if (!channel) return;
+  Tvk_ChannelGroup* group = channel->GetChannelGroup();
+  if (!group) {
+    channel_messages::Error(channel->GetEngineInterface(),
+                            "ChannelInternal::CreatePublicInterface error creating interface no channel group in channel");
+    return;
+  }
+  DeleteInterface(*channel);
+  auto* created = new PublicInterfaceInfo;
+  created->groupGuid = group->GetUniqueGroupGuid();
+  ChannelAccess::Interface(*channel) = created;
+}
 
-int ChannelInternal::GetPublicInterfaceItemNr(Tvk_Channel*, int) { return -1; }
+// A stale interface is replaced, items and all.
+void ChannelInternal::AddInterfaceItem(Tvk_Channel* channel, int parameterNr) {
+  if (!channel) return;
+  if (!GetIfUsePublicInterface(channel)) CreatePublicInterface(channel);
+  if (PublicInterfaceInfo* publicInterface = InterfaceOf(channel))
+    int_list::Append(publicInterface->interfaceItems, parameterNr);
+}
+
+void ChannelInternal::RemoveInterfaceItem(Tvk_Channel* channel, int index) {
+  PublicInterfaceInfo* publicInterface = InterfaceOf(channel);
+  if (!publicInterface) return;
+  TellInterfaceChanged(*channel, nullptr);
+  if (index >= 0 && index < publicInterface->interfaceItems.GetItemCount())
+    publicInterface->interfaceItems.RemoveItem(index);
+}
+
+// `second` -1 (or `first` itself) swaps nothing; -2 moves the item at `first`
+// to the end.
+void ChannelInternal::SwapInterfaceItems(Tvk_Channel* channel, int first, int second) {
+  PublicInterfaceInfo* publicInterface = InterfaceOf(channel);
+  if (!publicInterface || second == first || second == -1) return;
+  Tvk_List& items = publicInterface->interfaceItems;
+  if (second == -2) {
+    if (first < 0 || first >= items.GetItemCount()) return;
+    const std::int32_t moved = int_list::At(items, first);
+    items.RemoveItem(first);
+    int_list::Append(items, moved);
+  } else {
+    if (!InsideGrowthLimit(first) || !InsideGrowthLimit(second)) return;
+    const std::int32_t atFirst = int_list::At(items, first);
+    const std::int32_t atSecond = int_list::At(items, second);
+    int_list::Set(items, atSecond, first);
+    int_list::Set(items, atFirst, second);
+  }
+  TellInterfaceChanged(*channel, channel);
+}
+
+bool ChannelInternal::GetIfUsePublicInterface(Tvk_Channel* channel) {
+  PublicInterfaceInfo* publicInterface = InterfaceOf(channel);
+  if (!publicInterface) return false;
+  Tvk_ChannelGroup* group = channel->GetChannelGroup();
+  if (!group) return false;
+  if (publicInterface->groupGuid == group->GetUniqueGroupGuid()) return true;
+  channel_messages::Error(channel->GetEngineInterface(), "Error public channel has different channel group guid!");
+  return false;
+}
+
+int ChannelInternal::GetPublicInterfaceCount(Tvk_Channel* channel) {
+  PublicInterfaceInfo* publicInterface = InterfaceOf(channel);
+  return publicInterface ? publicInterface->interfaceItems.GetItemCount() : 0;
+}
+
+int ChannelInternal::GetPublicInterfaceItemNr(Tvk_Channel* channel, int index) {
+  PublicInterfaceInfo* publicInterface = InterfaceOf(channel);
+  if (!publicInterface || index < 0 || index >= publicInterface->interfaceItems.GetItemCount()) return -1;
+  return int_list::At(publicInterface->interfaceItems, index);
+}
 
 // A public call maps group parameter numbers to its own link positions; every
 // other channel offers the parameters as they are numbered.
@@ -30,5 +120,5 @@ int ChannelInternal::TranslateGroupInterfaceNr(Tvk_Channel* channel, int paramet
   const Tvk_List* translation = channel->interfaceTranslation_;
   if (!translation || translation->GetItemCount() == 0) return parameterNr;
   if (parameterNr < 0 || parameterNr >= translation->GetItemCount()) return -1;
-  return static_cast<int>(reinterpret_cast<std::intptr_t>(translation->GetItem(parameterNr)));
+  return int_list::At(*translation, parameterNr);
 }

@@ -102,6 +102,7 @@ class ENGINECORE_API Tvk_Channel : public DllInterface {
  private:
   friend class ChannelInternal;
   friend class Tvk_ChannelGroup;
+  friend struct ChannelAccess;
 
   ChannelType* channelType_;
   std::int32_t lastTreeCount_;
@@ -133,7 +134,8 @@ class ENGINECORE_API Tvk_Channel : public DllInterface {
 // The walk down the graph runs through these two on every visit of every
 // frame, hence inline.
 inline Tvk_Channel* Tvk_Channel::GetChild(int index) {
-  if (engine_ && engine_->engineInterfaceExt && engine_->engineInterfaceExt->GetIfTrackChannelCalling())
+  if (enginesTrackingChannelCalls.load(std::memory_order_relaxed) != 0 && engine_ && engine_->engineInterfaceExt &&
+      engine_->engineInterfaceExt->GetIfTrackChannelCalling())
     return GetTrackedChild(index);
   ChildInfo* node = GetChildInfo(index);
   if (!node || !node->channel) return nullptr;

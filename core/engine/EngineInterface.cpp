@@ -26,6 +26,7 @@ const char* EngineInterface::GetEngineClassName() { return engineImpl_->GetEngin
 HINSTANCE EngineInterface::GetEngineInstance() { return engineImpl_->GetEngineInstance(); }
 HWND EngineInterface::GetWindowHandle() { return engineImpl_->GetWindowHandle(); }
 int EngineInterface::GetTreeCalculateCount() { return engineImpl_->GetTreeCalculateCount(); }
+const std::int32_t* EngineInterface::TreeCountAddress() const { return engineImpl_->TreeCountAddress(); }
 void EngineInterface::SetTreeCalculateCount(int count) { engineImpl_->SetTreeCalculateCount(count); }
 
 Tvk_ChannelGroup* EngineInterface::CreateNewGroup(const char* poolName, bool array, int poolNr) {

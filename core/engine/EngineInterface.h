@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "foundation/ChannelType.h"
 #include "foundation/Diagnostics.h"
 #include "foundation/Guid.h"
@@ -41,6 +43,10 @@ class ENGINECORE_API EngineInterface {
   virtual void AddChannelToEvent(Tvk_Channel* channel, int code);
   virtual void RemoveChannelFromEvent(Tvk_Channel* channel, int code);
   virtual bool GetGraphRunning();
+
+  // Where the engine keeps its tree count: groups read it in one load on
+  // every visit of the walk instead of calling GetTreeCalculateCount.
+  const std::int32_t* TreeCountAddress() const;
 
   void AddListener(EngineListener* listener);
   void RemoveListener(EngineListener* listener);

@@ -30,7 +30,12 @@ EngineInterfaceExt::EngineInterfaceExt()
       channelPoolManagement_(nullptr),
       initialized_(false) {}
 
-EngineInterfaceExt::~EngineInterfaceExt() { delete projectLoader_; }
+std::atomic<int> enginesTrackingChannelCalls{0};
+
+EngineInterfaceExt::~EngineInterfaceExt() {
+  if (trackChannelCalling_) --enginesTrackingChannelCalls;
+  delete projectLoader_;
+}
 
 // The package loader belongs to the engine it reads packages for.
 void EngineInterfaceExt::SetEngineInterface(EngineInterface* engine) {
@@ -130,7 +135,10 @@ void EngineInterfaceExt::KillTread(Tvk_Tread* thread) {
   if (Engine* engine = GetEngine()) engine->KillTread(thread);
 }
 
-void EngineInterfaceExt::SetIfTrackChannelCalling(bool track) { trackChannelCalling_ = track; }
+void EngineInterfaceExt::SetIfTrackChannelCalling(bool track) {
+  if (track != trackChannelCalling_) enginesTrackingChannelCalls += track ? 1 : -1;
+  trackChannelCalling_ = track;
+}
 void EngineInterfaceExt::SetGraphRunning(bool running) { graphRunning_ = running; }
 bool EngineInterfaceExt::GetGraphRunning() { return graphRunning_; }
 

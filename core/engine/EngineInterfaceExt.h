@@ -1,5 +1,7 @@
 #pragma once
 
+#include <atomic>
+
 #include "foundation/ChannelType.h"
 #include "platform/EngineCoreExport.h"
 #include "platform/PlatformTypes.h"
@@ -15,6 +17,11 @@ class Tvk_Tread;
 class TvkFileLoader;
 class Tvo_FileLoaderChannel;
 struct PublicCallInfo;
+
+// How many engines of the process track channel calls right now. Every child
+// lookup of the walk reads it, so the common case (none) costs one load and
+// the engine's own flag is asked only when some engine tracks.
+ENGINECORE_API extern std::atomic<int> enginesTrackingChannelCalls;
 
 inline constexpr int kDebugLineCount = 10;
 inline constexpr int kDebugLineSize = 300;
@@ -71,7 +78,6 @@ class ENGINECORE_API EngineInterfaceExt {
   virtual void SetInitialized(bool initialized);
 
   void SetEngineInterface(EngineInterface* engine);
-  // Read on the hot path of every child lookup, hence inline.
   bool GetIfTrackChannelCalling() const { return trackChannelCalling_; }
   ChannelType GetDLLType(const char* file);
   ChannelType GetDLLType(HINSTANCE instance);

@@ -27,10 +27,6 @@ int Engine::AddGroup(Tvk_ChannelGroup* group) {
   return index;
 }
 
-Tvk_ChannelGroup* Engine::GetChannelGroup(int index) {
-  return static_cast<Tvk_ChannelGroup*>(groups_.GetItem(index));
-}
-
 int Engine::GetChannelGroupCount() { return groups_.GetItemCount(); }
 
 void Engine::DeleteChannelGroup(int index) {

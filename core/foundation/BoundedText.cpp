@@ -39,6 +39,15 @@ bool TextEqualsIgnoreCase(const char* a, const char* b) {
   return *a == *b;
 }
 
+bool TextPrefixEqualsIgnoreCase(const char* a, const char* b, std::size_t maxChars) {
+  if (!a || !b) return false;
+  for (std::size_t i = 0; i < maxChars; ++i) {
+    if (LowerAscii(a[i]) != LowerAscii(b[i])) return false;
+    if (a[i] == '\0') return true;
+  }
+  return true;
+}
+
 bool TextEqualsSameFirstChar(const char* a, const char* b) {
   if (!a || !b || a[0] != b[0]) return false;
   return TextEqualsIgnoreCase(a, b);

@@ -15,6 +15,9 @@ ENGINECORE_API char* AppendText(char* dest, const char* source, std::size_t maxC
 
 // Letter case is ignored for ASCII letters only; null texts never match.
 ENGINECORE_API bool TextEqualsIgnoreCase(const char* a, const char* b);
+// Equal ignoring case on at most the first maxChars characters of each: names
+// compared on a fixed length match when they differ only beyond it.
+ENGINECORE_API bool TextPrefixEqualsIgnoreCase(const char* a, const char* b, std::size_t maxChars);
 // Equal ignoring case, with identical first characters: "CARS" matches "Cars",
 // "cars" does not.
 ENGINECORE_API bool TextEqualsSameFirstChar(const char* a, const char* b);

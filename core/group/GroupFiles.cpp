@@ -11,7 +11,6 @@
 
 #include <cstdint>
 #include <cstring>
-#include <typeinfo>
 #include <vector>
 
 #include "TvkFile.h"
@@ -326,107 +325,138 @@ class SlotProgress {
 
 }  // namespace
 
-// Every failure leaves what was loaded so far in the group, for the caller to
-// release.
-bool Tvk_ChannelGroup::LoadChannelGroup(TvkFileLoader& loader, bool asPoolInstance) {
-  LoadReport report(engine_);
-  readOnly_ = (loader.GetAttributes() & 1u) != 0;
-  Release();
+// One load of a group stream into a group, step by step. Every failure
+// leaves what was loaded so far in the group, for the caller to release.
+class GroupStreamLoad {
+ public:
+  GroupStreamLoad(Tvk_ChannelGroup& group, TvkFileLoader& loader)
+      : group_(group), loader_(loader), report_(group.engine_) {}
 
-  EngineInterfaceExt* ext = engine_ != nullptr ? engine_->engineInterfaceExt : nullptr;
-  if (loader.CheckHeader("TRNF", false) && ext != nullptr) ext->TranslateFile(&loader);
-
-  if (!loader.GetInfoIfTag("TVKG")) return report.NotAGroup(loader.GetBufferSize());
-  ReadOptionalGuid(loader, "CGGG", uniqueGroupGuid_);
-  SkipOptionalBlock(loader, "ENVR");
-
-  std::int32_t slotCount = 0;
-  if (!ReadInt32Tag(loader, "CHCO", slotCount) || slotCount < 0) return report.NoItemCount();
-
-  GUID type = kZeroGuid;  // kept from slot to slot: a slot may omit "CHID"
-  SlotProgress progress(fileName_.GetString(), slotCount);
-  for (std::int32_t i = 0; i < slotCount; ++i) {
-    progress.Read(i);
-    std::int32_t index = 0;
-    if (!loader.GotoTag("CHIX", 0) || !ReadInt32Block(loader, index)) {
-      return report.NoIndexHeader(type, fileName_.GetString());
+  bool Run(bool asPoolInstance) {
+    Begin();
+    if (!loader_.GetInfoIfTag("TVKG")) return report_.NotAGroup(loader_.GetBufferSize());
+    ReadOptionalGuid(loader_, "CGGG", group_.uniqueGroupGuid_);
+    SkipOptionalBlock(loader_, "ENVR");
+    std::int32_t slotCount = 0;
+    if (!ReadInt32Tag(loader_, "CHCO", slotCount) || slotCount < 0) return report_.NoItemCount();
+    SlotProgress progress(group_.fileName_.GetString(), slotCount);
+    for (std::int32_t i = 0; i < slotCount; ++i) {
+      progress.Read(i);
+      if (!ReadSlot(i)) return false;
     }
+    group_internal::LinkRequestsOfPresentChannels(group_, group_.requests_, group_.engine_);
+    ReadInt32Tag(loader_, "CHSC", group_.startChannel_);
+    ReadParameters();
+    ReadPoolName(asPoolInstance);
+    ReadOptionalGuid(loader_, "CGGG", group_.uniqueGroupGuid_);
+    loader_.GetInfoIfTag("CBTD");
+    group_internal::DeleteRequests(group_.requests_);
+    return true;
+  }
+
+ private:
+  // The group starts empty; a stream of another installation is translated
+  // first.
+  void Begin() {
+    group_.readOnly_ = (loader_.GetAttributes() & 1u) != 0;
+    group_.Release();
+    EngineInterface* engine = group_.engine_;
+    EngineInterfaceExt* ext = engine != nullptr ? engine->engineInterfaceExt : nullptr;
+    if (loader_.CheckHeader("TRNF", false) && ext != nullptr) ext->TranslateFile(&loader_);
+  }
+
+  // One slot: a hole, or a channel created by its type and read from its
+  // record. The stored index, not the loop counter, decides where it goes.
+  bool ReadSlot(std::int32_t slot) {
+    std::int32_t index = 0;
+    if (!loader_.GotoTag("CHIX", 0) || !ReadInt32Block(loader_, index)) return IndexHeaderMissing();
     if (index == -1) {
       // An earlier slot may have stored its channel at this index; a hole
       // must not drop it.
-      if (channels_.GetItem(i) == nullptr) channels_.SetItem(nullptr, i);
-      continue;
+      if (group_.channels_.GetItem(slot) == nullptr) group_.channels_.SetItem(nullptr, slot);
+      return true;
     }
     // A negative index, one beyond anything the file could describe, or one
     // that already holds a channel would lose or overrun a channel.
-    if (index < 0 || index >= SlotIndexLimit(loader, channels_.GetItemCount()) || channels_.GetItem(index) != nullptr) {
-      return report.NoIndexHeader(type, fileName_.GetString());
-    }
+    if (index < 0 || index >= SlotIndexLimit(loader_, group_.channels_.GetItemCount()) ||
+        group_.channels_.GetItem(index) != nullptr)
+      return IndexHeaderMissing();
 
-    if (loader.GetInfoIfTag("CHID")) {
-      if (!ReadGuidBlock(loader, type)) type = kZeroGuid;
-      SkipOptionalBlock(loader, "CHNM");
-      SkipOptionalBlock(loader, "CHVE");
-      SkipOptionalBlock(loader, "CHBG");
-    }
+    ReadSlotType();
+    Tvk_Channel* channel = CreateSlotChannel(index);
+    if (channel == nullptr) return report_.ChannelFailed(kNoChannelDll, type_);
+    // A public call or parameter channel is stored as the base record alone.
+    const bool baseRecordOnly = loader_.GetInfoIfTag("CHES");
+    const bool read =
+        baseRecordOnly ? channel->Tvk_Channel::LoadChannel(loader_, &group_) : channel->LoadChannel(loader_, &group_);
+    return read || report_.ChannelFailed(kCouldNotLoadChannel, type_);
+  }
 
+  bool IndexHeaderMissing() { return report_.NoIndexHeader(type_, group_.fileName_.GetString()); }
+
+  // A slot without "CHID" has the type of the slot before it.
+  void ReadSlotType() {
+    if (!loader_.GetInfoIfTag("CHID")) return;
+    if (!ReadGuidBlock(loader_, type_)) type_ = kZeroGuid;
+    SkipOptionalBlock(loader_, "CHNM");
+    SkipOptionalBlock(loader_, "CHVE");
+    SkipOptionalBlock(loader_, "CHBG");
+  }
+
+  Tvk_Channel* CreateSlotChannel(std::int32_t index) {
+    EngineInterface* engine = group_.engine_;
     ChannelType record;
-    record.guid = type;
+    record.guid = type_;
     Tvk_Channel* channel =
-        IsZeroGuid(type) || engine_ == nullptr ? nullptr : engine_->InitChannelFromType(record, nullptr, false);
-    if (channel == nullptr) return report.ChannelFailed(kNoChannelDll, type);
-
+        IsZeroGuid(type_) || engine == nullptr ? nullptr : engine->InitChannelFromType(record, nullptr, false);
+    if (channel == nullptr) return nullptr;
     channelInternal.SetChannelIDIndexNr(channel, index);
-    channels_.SetItem(channel, index);
-    if (GetChannel(index) != channel) {
+    group_.channels_.SetItem(channel, index);
+    if (group_.GetChannel(index) != channel) {
       // The slot list could not grow: the channel has no place in the group.
       delete channel;
-      return report.ChannelFailed(kNoChannelDll, type);
+      return nullptr;
     }
-    channelInternal.SetChannelGroup(channel, this);
-
-    const bool baseRecordOnly = loader.GetInfoIfTag("CHES");
-    const bool read =
-        baseRecordOnly ? channel->Tvk_Channel::LoadChannel(loader, this) : channel->LoadChannel(loader, this);
-    if (!read) return report.ChannelFailed(kCouldNotLoadChannel, type);
+    channelInternal.SetChannelGroup(channel, &group_);
+    return channel;
   }
 
-  // Every channel exists now: make the links the records asked for. A group
-  // type of a plug-in may resolve requests its own way, index by index.
-  if (typeid(*this) == typeid(Tvk_ChannelGroup)) {
-    group_internal::LinkRequestsOfPresentChannels(*this, requests_, engine_);
-  } else {
-    for (int i = 0; i < channels_.GetItemCount(); ++i) {
-      if (GetChannel(i) != nullptr) CheckRequestListForIndex(i);
-    }
-  }
-
-  ReadInt32Tag(loader, "CHSC", startChannel_);
-  std::int32_t parameterCount = 0;
-  ReadInt32Tag(loader, "CGIC", parameterCount);
-  if (loader.GetInfoIfTag("CGII") && loader.GetIfBlockInsideData()) {
-    // The count is the file's word; the block decides how many entries exist.
-    const std::uint32_t size = loader.GetSizeDataBlock(true);
+  // The count is the file's word; the block decides how many entries exist.
+  void ReadParameters() {
+    std::int32_t parameterCount = 0;
+    ReadInt32Tag(loader_, "CGIC", parameterCount);
+    if (!loader_.GetInfoIfTag("CGII") || !loader_.GetIfBlockInsideData()) return;
+    const std::uint32_t size = loader_.GetSizeDataBlock(true);
     std::uint32_t entries = size / kParameterEntryBytes;
     if (parameterCount < 0) entries = 0;
     if (parameterCount >= 0 && static_cast<std::uint32_t>(parameterCount) < entries) entries = parameterCount;
-    const char* data = loader.GetBuffer();
+    const char* data = loader_.GetBuffer();
     for (std::uint32_t j = 0; j < entries; ++j) {
       ParameterInterfaceInfo entry;
       std::memcpy(&entry, data + static_cast<std::size_t>(j) * kParameterEntryBytes, kParameterEntryBytes);
-      SetParameterInfo(entry, static_cast<int>(j));
+      group_.SetParameterInfo(entry, static_cast<int>(j));
     }
-    loader.AddBufferPos(static_cast<int>(size));
+    loader_.AddBufferPos(static_cast<int>(size));
   }
 
-  std::vector<char> poolName;
-  if (loader.GetInfoIfTag("CINA") && ReadTextBlock(loader, poolName) && asPoolInstance) {
-    SetPoolName(poolName.data());
-    poolNr_ = engine_ != nullptr ? engine_->GetHighInstance(poolName.data()) + 1 : 0;
+  // As a pool instance the group takes the file's pool name and the next
+  // instance number of that pool, counting the other groups only: the group
+  // is registered already, and may carry the name from an earlier load.
+  void ReadPoolName(bool asPoolInstance) {
+    std::vector<char> poolName;
+    if (!loader_.GetInfoIfTag("CINA") || !ReadTextBlock(loader_, poolName) || !asPoolInstance) return;
+    EngineInterface* engine = group_.engine_;
+    group_.poolNr_ = -1;
+    group_.SetPoolName(poolName.data());
+    group_.poolNr_ = engine != nullptr ? engine->GetHighInstance(poolName.data()) + 1 : 0;
   }
-  ReadOptionalGuid(loader, "CGGG", uniqueGroupGuid_);
-  loader.GetInfoIfTag("CBTD");
 
-  group_internal::DeleteRequests(requests_);
-  return true;
+  Tvk_ChannelGroup& group_;
+  TvkFileLoader& loader_;
+  LoadReport report_;
+  GUID type_ = kZeroGuid;  // kept from slot to slot: a slot may omit "CHID"
+};
+
+bool Tvk_ChannelGroup::LoadChannelGroup(TvkFileLoader& loader, bool asPoolInstance) {
+  return GroupStreamLoad(*this, loader).Run(asPoolInstance);
 }

@@ -39,10 +39,13 @@ void group_internal::DeleteParameterInfos(Tvk_List& parameterInfos) {
 void Tvk_ChannelGroup::SetParameterChannel(Tvk_Channel* channel) { parameterChannel_->SetChannel(channel); }
 
 // The argument is whatever the caller linked at the public call's position for
-// this parameter; the handle notices a parameter channel that was deleted.
+// this parameter; the handle notices a parameter channel that was deleted. A
+// caller without a translation offers the parameters as numbered, which is
+// looked at first: every parameter read of every call passes here.
 Tvk_Channel* Tvk_ChannelGroup::GetParameterChannel(int parameterNr) {
   Tvk_Channel* caller = parameterChannel_->GetInternalChannel();
   if (caller == nullptr) return nullptr;
+  if (caller->interfaceTranslation_ == nullptr) return caller->GetChild(parameterNr);
   return caller->GetChild(channelInternal.TranslateGroupInterfaceNr(caller, parameterNr));
 }
 

@@ -18,12 +18,7 @@ using group_internal::kPublicNameCompareChars;
 
 // Both names taken to at most 79 characters, compared ignoring case.
 bool PublicNamesEqual(const char* a, const char* b) {
-  if (a == nullptr || b == nullptr) return false;
-  char left[kPublicNameCompareChars + 1];
-  char right[kPublicNameCompareChars + 1];
-  CopyText(left, a, kPublicNameCompareChars);
-  CopyText(right, b, kPublicNameCompareChars);
-  return TextEqualsIgnoreCase(left, right);
+  return TextPrefixEqualsIgnoreCase(a, b, kPublicNameCompareChars);
 }
 
 }  // namespace

@@ -94,37 +94,47 @@ void Tvk_ChannelGroup::CheckRequestListForIndex(int index) {
   if (!linked.empty()) RemoveLinked(requests_, linked);
 }
 
-// The requests are grouped by child index with a counting sort, which keeps
-// list order within one index: the order of the per-index walks.
+// Each index that holds a channel is linked with the group's own
+// CheckRequestListForIndex, which a group type of a plug-in may replace. The
+// requests are grouped by child index with a counting sort (which keeps list
+// order within one index) and each call is handed only the requests for its
+// index, so a load links in one pass over the requests however many channels
+// the file holds. What a call leaves stays in the list.
 void group_internal::LinkRequestsOfPresentChannels(Tvk_ChannelGroup& group, Tvk_List& requests,
                                                    EngineInterface* engine) {
   const int count = requests.GetItemCount();
   const int slots = group.GetChannelCount();
   std::vector<int> perIndex(static_cast<std::size_t>(slots) + 1, 0);
-  std::vector<int> childOf(static_cast<std::size_t>(count), -1);
+  std::vector<ChannelRequestInfo*> left;
   for (int i = 0; i < count; ++i) {
-    const ChannelRequestInfo* request = RequestAt(requests, i);
+    ChannelRequestInfo* request = RequestAt(requests, i);
     if (request == nullptr) {
       ReportNullRequest(engine);
       continue;
     }
     const int child = request->childIndexNr;
-    if (child < 0 || child >= slots || group.GetChannel(child) == nullptr) continue;
-    childOf[static_cast<std::size_t>(i)] = child;
+    if (child < 0 || child >= slots) {
+      left.push_back(request);
+      continue;
+    }
     ++perIndex[static_cast<std::size_t>(child) + 1];
   }
   for (int index = 0; index < slots; ++index) perIndex[index + 1] += perIndex[index];
-  std::vector<int> order(static_cast<std::size_t>(perIndex[slots]));
+  std::vector<ChannelRequestInfo*> ordered(static_cast<std::size_t>(perIndex[slots]));
+  std::vector<int> next(perIndex.begin(), perIndex.end() - 1);
   for (int i = 0; i < count; ++i) {
-    const int child = childOf[static_cast<std::size_t>(i)];
-    if (child >= 0) order[static_cast<std::size_t>(perIndex[child]++)] = i;
+    ChannelRequestInfo* request = RequestAt(requests, i);
+    if (request == nullptr || request->childIndexNr < 0 || request->childIndexNr >= slots) continue;
+    ordered[static_cast<std::size_t>(next[request->childIndexNr]++)] = request;
   }
 
-  std::vector<char> linked(static_cast<std::size_t>(count), 0);
-  for (int i : order) {
-    const ChannelRequestInfo* request = RequestAt(requests, i);
-    Tvk_Channel* child = group.GetChannel(request->childIndexNr);
-    if (child != nullptr && TryRequest(*request, child)) linked[static_cast<std::size_t>(i)] = 1;
+  for (int index = 0; index < slots; ++index) {
+    const int first = perIndex[index], end = perIndex[index + 1];
+    requests.ClearItems();
+    for (int k = first; k < end; ++k) requests.AddItem(ordered[static_cast<std::size_t>(k)]);
+    if (group.GetChannel(index) != nullptr) group.CheckRequestListForIndex(index);
+    for (int k = 0; k < requests.GetItemCount(); ++k) left.push_back(RequestAt(requests, k));
   }
-  RemoveLinked(requests, linked);
+  requests.ClearItems();
+  for (ChannelRequestInfo* request : left) requests.AddItem(request);
 }

@@ -23,6 +23,7 @@ void Tvk_ChannelGroup::Initialise(EngineInterface* engine) {
   arrayGroup_ = false;
   releasing_ = false;
   engine_ = engine;
+  engineTreeCount_ = engine ? engine->TreeCountAddress() : nullptr;
   parentWindow_ = nullptr;
   typeChangeSaveIndex_ = -1;
   typeChangeSaveGuid_ = kZeroGuid;

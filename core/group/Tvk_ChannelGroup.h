@@ -99,7 +99,7 @@ class ENGINECORE_API Tvk_ChannelGroup {
   virtual int GetChannelTypeChangeSave(GUID* type);
 
   // The engine's count plus the group's own: what CheckRenderCount compares.
-  int GetTreeCalculateCount() { return (engine_ ? engine_->GetTreeCalculateCount() : 0) + treeCount_; }
+  int GetTreeCalculateCount() const { return (engineTreeCount_ ? *engineTreeCount_ : 0) + treeCount_; }
   void IncreaseTreeCount();
   EngineInterface* GetEngineInterface() const { return engine_; }
 
@@ -107,6 +107,7 @@ class ENGINECORE_API Tvk_ChannelGroup {
   Tvk_ChannelGroup& operator=(const Tvk_ChannelGroup&) = delete;
 
  private:
+  friend class GroupStreamLoad;
   void Initialise(EngineInterface* engine);
 
   bool readOnly_;
@@ -124,6 +125,7 @@ class ENGINECORE_API Tvk_ChannelGroup {
   bool arrayGroup_;
   bool releasing_;
   EngineInterface* engine_;
+  const std::int32_t* engineTreeCount_;  // the engine's own counter, read on the walk
   HWND parentWindow_;
   std::int32_t typeChangeSaveIndex_;
   GUID typeChangeSaveGuid_;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -137,6 +138,31 @@ TEST_F(BuildTools, RefusesBadDescriptionsClearly) {
        {"not of a channel group"}},
       {"bad parameter type", R"({"channels": [{"type": "value"}], "parameters": [{"name": "p", "type": "1234"}]})",
        {"parameters[0]:", "must be a GUID"}},
+      {"a physics record on a value channel", R"({"channels": [{"type": "value", "body": {}}]})",
+       {"channels[0]:", "\"body\" belongs to physics channels only"}},
+      {"another type's record", R"({"channels": [{"type": "Static Plane", "body": {}}]})",
+       {"this channel's record is \"plane\", not \"body\""}},
+      {"two records", R"({"channels": [{"type": "Rigid Body", "body": {}, "plane": {}}]})",
+       {"\"body\" and \"plane\" exclude each other"}},
+      {"a record that is no object", R"({"channels": [{"type": "Rigid Body", "body": 3}]})",
+       {"\"body\" must be an object"}},
+      {"an unknown shape", R"({"channels": [{"type": "Rigid Body", "body": {"shape": "cone"}}]})",
+       {"channels[0].body:", "\"shape\" must be \"sphere\" or \"box\""}},
+      {"a size of two numbers", R"({"channels": [{"type": "Rigid Body", "body": {"size": [1, 2]}}]})",
+       {"\"size\" must be three numbers [x, y, z]"}},
+      {"a mass beyond a float", R"({"channels": [{"type": "Rigid Body", "body": {"mass": 1e300}}]})",
+       {"\"mass\" must be a number a 32-bit float holds"}},
+      {"a negative mass", R"({"channels": [{"type": "Rigid Body", "body": {"mass": -2}}]})",
+       {"channels[0].body:", "the mass is not a finite number above 0, so the simulation would leave the channel out"}},
+      {"a box with a side of 0",
+       R"({"channels": [{"type": "Rigid Body", "body": {"shape": "box", "size": [1, 0, 1]}}]})",
+       {"the size is not three finite numbers above 0"}},
+      {"an axis for a ball joint", R"({"channels": [{"type": "Ball Joint", "joint": {"axis": [0, 0, 1]}}]})",
+       {"channels[0].joint:", "\"axis\" is not a member of this record (expected \"anchor\")"}},
+      {"a hinge without direction", R"({"channels": [{"type": "Hinge Joint", "joint": {"axis": [0, 0, 0]}}]})",
+       {"the axis is not three finite numbers with one of them nonzero"}},
+      {"a fractional step count", R"({"channels": [{"type": "World Settings", "world": {"fixedFrameFrequency": 2.5}}]})",
+       {"\"fixedFrameFrequency\" must be a whole number"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -173,8 +199,19 @@ std::string RoundTripDescription() {
 })";
 }
 
+// Two group files that differ only in the group's own GUID, new with every
+// build.
+void ExpectSameButTheGroupGuid(const std::string& first, const std::string& again) {
+  const std::string before = ReadText(first), after = ReadText(again);
+  ASSERT_EQ(before.size(), after.size());
+  const std::size_t guid = before.find("CGGG") + 8;
+  ASSERT_EQ(after.find("CGGG") + 8, guid);
+  EXPECT_EQ(before.substr(0, guid), after.substr(0, guid));
+  EXPECT_EQ(before.substr(guid + sizeof(GUID)), after.substr(guid + sizeof(GUID)));
+}
+
 // What varnel-inspect --json writes about a built group builds that group
-// again: the files differ only in the group's own GUID, new with every build.
+// again.
 TEST_F(BuildTools, InspectedGroupBuildsTheSameGroupAgain) {
   const std::string description = dir_.File("trip.json"), first = dir_.File("first.cgr");
   const std::string inspected = dir_.File("first-inspected.json"), again = dir_.File("again.cgr");
@@ -186,12 +223,7 @@ TEST_F(BuildTools, InspectedGroupBuildsTheSameGroupAgain) {
   const ToolRun rebuild = Run(VARNEL_BUILD_TOOL_PATH, {inspected, "-o", again});
   ASSERT_EQ(rebuild.status, 0) << rebuild.err;
 
-  const std::string before = ReadText(first), after = ReadText(again);
-  ASSERT_EQ(before.size(), after.size());
-  const std::size_t guid = before.find("CGGG") + 8;
-  ASSERT_EQ(after.find("CGGG") + 8, guid);
-  EXPECT_EQ(before.substr(0, guid), after.substr(0, guid));
-  EXPECT_EQ(before.substr(guid + sizeof(GUID)), after.substr(guid + sizeof(GUID)));
+  ExpectSameButTheGroupGuid(first, again);
 
   // The inspection decoded what was described.
   const nlohmann::json doc = nlohmann::json::parse(firstView.out);
@@ -276,6 +308,65 @@ TEST_F(BuildTools, DemoProjectOfTheBuildPlaysItsWave) {
     const double f = static_cast<double>(frame);
     EXPECT_NEAR(std::stod(rows[frame][2]), 100 * std::exp(-f / 80) * std::sin(f / 6), 1e-3) << "frame " << frame;
   }
+}
+
+// The physics demo's records go through inspection and back unchanged, and
+// the inspection shows them under the keys a description uses.
+TEST_F(BuildTools, PhysicsRecordsSurviveInspectionAndRebuilding) {
+  const std::string first = dir_.File("physics.cgr"), inspected = dir_.File("physics.json");
+  const std::string again = dir_.File("again.cgr");
+  ASSERT_EQ(Run(VARNEL_BUILD_TOOL_PATH, {VARNEL_SOURCE_DIR "/examples/physics/physics.json", "-o", first}).status, 0);
+  const ToolRun view = Run(VARNEL_INSPECT_PATH, {"--json", first});
+  ASSERT_EQ(view.status, 0) << view.err;
+  WriteText(inspected, view.out);
+  const ToolRun rebuild = Run(VARNEL_BUILD_TOOL_PATH, {inspected, "-o", again});
+  ASSERT_EQ(rebuild.status, 0) << rebuild.err;
+  ExpectSameButTheGroupGuid(first, again);
+
+  const nlohmann::json channels = nlohmann::json::parse(view.out)["group"]["channels"];
+  EXPECT_EQ(channels[0]["typeName"], "World Settings");
+  EXPECT_EQ(channels[0]["world"]["fixedFrameFrequency"], 4);
+  EXPECT_EQ(channels[0]["world"]["timeFrameStep"], static_cast<double>(0.04f));
+  EXPECT_EQ(channels[1]["plane"]["normal"], nlohmann::json::array({0.0, 1.0, 0.0}));
+  EXPECT_EQ(channels[2]["body"]["shape"], "sphere");
+  EXPECT_EQ(channels[2]["body"]["position"], nlohmann::json::array({0.0, 3.0, 0.0}));
+  EXPECT_EQ(channels[2]["body"]["bounce"], static_cast<double>(0.6f));
+  EXPECT_EQ(channels[3]["body"]["shape"], "box");
+  EXPECT_EQ(channels[3]["body"]["slip"], 0.0) << "a key left out took its default";
+  EXPECT_EQ(channels[5]["joint"]["anchor"], nlohmann::json::array({-3.0, 3.0, 0.0}));
+  EXPECT_EQ(channels[5]["links"][2]["position"], 3) << "the angle goes to link position 3";
+  EXPECT_EQ(channels[6]["typeName"], "ODE World");
+}
+
+// The physics demo the build made runs in the world's fixed mode: the ball
+// comes to rest on the ground, the box stops, the pendulum swings, and a
+// second run prints the same numbers.
+TEST_F(BuildTools, PhysicsDemoOfTheBuildRunsTheSameEveryTime) {
+  std::vector<std::vector<std::vector<std::string>>> runs;
+  for (const char* name : {"first.csv", "second.csv"}) {
+    const std::string csv = dir_.File(name);
+    const ToolRun view = Run(VARNEL_VIEWER_PATH, {VARNEL_PHYSICS_PACKAGE, "--frames", "150", "--watch", "Ball height",
+                                                  "--watch", "Box x", "--watch", "Pendulum angle", "--csv", csv});
+    ASSERT_EQ(view.status, 0) << view.err;
+    auto rows = CsvRows(ReadText(csv));
+    ASSERT_EQ(rows.size(), 151u);
+    for (auto& row : rows) row.erase(row.begin() + 1);  // the time of day
+    runs.push_back(rows);
+  }
+  EXPECT_EQ(runs[0], runs[1]);
+  const auto& rows = runs[0];
+  auto value = [&](int frame, int column) { return std::stod(rows[frame][column]); };
+  EXPECT_EQ(value(1, 1), 3.0) << "the ball starts at 3 m";
+  double lowest = 3;
+  for (int frame = 1; frame <= 40; ++frame) lowest = std::min(lowest, value(frame, 1));
+  EXPECT_LT(lowest, 0.5) << "it reached the ground";
+  EXPECT_GT(value(30, 1), 0.8) << "and bounced";
+  EXPECT_NEAR(value(150, 1), 0.25, 0.01) << "at rest on the ground";
+  EXPECT_GT(value(40, 2), 3.0) << "the box slid";
+  EXPECT_EQ(value(100, 2), value(150, 2)) << "and stopped";
+  double widest = 0;
+  for (int frame = 1; frame <= 150; ++frame) widest = std::max(widest, std::fabs(value(frame, 3)));
+  EXPECT_GT(widest, 3.0) << "the pendulum swings from one side to the other";
 }
 
 // The tags of a package in file order, each with its block; lone tags get an

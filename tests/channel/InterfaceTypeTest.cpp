@@ -45,8 +45,9 @@ TEST_F(InterfaceTypeTest, SomeTypesAreFinal) {
   }
 }
 
-// Public calls and parameter channels start without links or positions, with
-// their own record.
+// Public calls and parameter channels start without links or declared
+// positions, with their own record; a public call offers its placeholder
+// position until it finds its public channel.
 TEST_F(InterfaceTypeTest, PublicCallsAndParametersDropTheirLinks) {
   for (int type : {TVO_PUBLICCALL, TVO_PARAMETER}) {
     SCOPED_TRACE(type);
@@ -55,7 +56,7 @@ TEST_F(InterfaceTypeTest, PublicCallsAndParametersDropTheirLinks) {
     channel->SetChild(Make<TestChannel>("a"), -1, 0);
     channel->SetChannelInterfaceType(type);
     EXPECT_EQ(channel->GetChildCount(), 0);
-    EXPECT_EQ(channelInternal.GetChildCreationCount(channel), 0);
+    EXPECT_EQ(channelInternal.GetChildCreationCount(channel), type == TVO_PUBLICCALL ? 1 : 0);
     EXPECT_EQ(channelInternal.GetParameterInfo(channel) != nullptr, type == TVO_PARAMETER);
     EXPECT_EQ(channelInternal.GetAutoLoadGroup(channel), type == TVO_PUBLICCALL);
   }

@@ -78,4 +78,14 @@ TEST(BoundedText, CaseInsensitiveComparisons) {
   }
 }
 
+// Fixed-length names: what lies beyond the length does not count, and a
+// shorter text ends the comparison at its terminator.
+TEST(BoundedText, PrefixComparisonStopsAtItsLength) {
+  EXPECT_TRUE(TextPrefixEqualsIgnoreCase("SpeedA", "speedB", 5));
+  EXPECT_FALSE(TextPrefixEqualsIgnoreCase("SpeedA", "speedB", 6));
+  EXPECT_FALSE(TextPrefixEqualsIgnoreCase("Spee", "Speed", 5));
+  EXPECT_TRUE(TextPrefixEqualsIgnoreCase("", "", 5));
+  EXPECT_FALSE(TextPrefixEqualsIgnoreCase(nullptr, "", 5));
+}
+
 }  // namespace

@@ -21,8 +21,6 @@ PublicCallInfo CallInfo(const char* channelName, const char* poolName, int nr = 
   return info;
 }
 
-// The DISABLED_ cases need public calls that build their placeholder link
-// position and resolve their public channel; they run once public calls do.
 class PublicChannelTest : public GroupTest {
  protected:
   LinkingChannel* AddPublic(const char* name, Tvk_ChannelGroup* target = nullptr) {
@@ -82,7 +80,7 @@ TEST_F(PublicChannelTest, DuplicateNamesCountOnlyAgainstOtherPublicChannels) {
 
 // An interface change throws away the link positions of the public calls into
 // that pool; calls into other pools keep theirs.
-TEST_F(PublicChannelTest, DISABLED_InterfaceChangeResetsThePublicCallsIntoThePool) {
+TEST_F(PublicChannelTest, InterfaceChangeResetsThePublicCallsIntoThePool) {
   LinkingChannel* intoCars = AddPublicCall("Speed", "Cars");
   LinkingChannel* intoTrucks = AddPublicCall("Speed", "Trucks");
   LinkingChannel* plain = Add("Plain");
@@ -101,7 +99,7 @@ TEST_F(PublicChannelTest, DISABLED_InterfaceChangeResetsThePublicCallsIntoThePoo
 
 // Naming a public channel narrows the change to the calls resolving to it; an
 // unresolved call does not.
-TEST_F(PublicChannelTest, DISABLED_InterfaceChangeOfOnePublicChannelSparesUnresolvedCalls) {
+TEST_F(PublicChannelTest, InterfaceChangeOfOnePublicChannelSparesUnresolvedCalls) {
   LinkingChannel* call = AddPublicCall("Speed", "Cars");
   LinkingChannel* somePublic = Add("Elsewhere");
   channelInternal.GetChildCreateType(call, 0);
@@ -112,7 +110,7 @@ TEST_F(PublicChannelTest, DISABLED_InterfaceChangeOfOnePublicChannelSparesUnreso
 
 // Removing a parameter changes the interface of the group's pool, which every
 // registered group hears about.
-TEST_F(PublicChannelTest, DISABLED_RemovingAParameterResetsPublicCallsIntoThePool) {
+TEST_F(PublicChannelTest, RemovingAParameterResetsPublicCallsIntoThePool) {
   Tvk_ChannelGroup* cars = engine->CreateNewGroup("Cars", false, 0);
   Tvk_ChannelGroup* caller = engine->CreateNewGroup("Caller", false, 0);
   ASSERT_NE(cars, nullptr);
@@ -130,7 +128,7 @@ TEST_F(PublicChannelTest, DISABLED_RemovingAParameterResetsPublicCallsIntoThePoo
 // A public call left waiting for its public channel is answered when a group
 // of that pool offers one; once the public channel is removed the call
 // forgets it.
-TEST_F(PublicChannelTest, DISABLED_OfferedPublicChannelsAnswerWaitingCallsUntilRemoved) {
+TEST_F(PublicChannelTest, OfferedPublicChannelsAnswerWaitingCallsUntilRemoved) {
   Tvk_ChannelGroup* caller = engine->CreateNewGroup("Caller", false, 0);
   Tvk_ChannelGroup* cars = engine->CreateNewGroup("Cars", false, 0);
   ASSERT_NE(caller, nullptr);

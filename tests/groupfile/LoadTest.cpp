@@ -155,6 +155,19 @@ TEST_F(GroupFileTest, APoolInstanceTakesThePoolNameAndTheNextInstanceNumber) {
   EXPECT_EQ(second->GetPoolNr(), 1);
 }
 
+// The group being loaded is registered already and may carry the pool name
+// from before: only the other instances of the pool count.
+TEST_F(GroupFileTest, ARegisteredGroupLoadedAsAPoolInstanceDoesNotCountItself) {
+  Make(kLinkerType, "Only");
+  group->SetPoolName("Cars");
+  const std::vector<char> bytes = SavedBytes(*group);
+  Tvk_ChannelGroup* registered = engine->CreateNewGroup("Cars", true, 0);
+  ASSERT_TRUE(Load(*registered, bytes, true));
+  EXPECT_EQ(registered->GetPoolNr(), 0);
+  ASSERT_TRUE(Load(*registered, bytes, true));
+  EXPECT_EQ(registered->GetPoolNr(), 0);
+}
+
 TEST_F(GroupFileTest, LoadingFromAFileRecordsItsName) {
   Make(kLinkerType, "Only");
   const std::string path = files.File("saved.cgr");

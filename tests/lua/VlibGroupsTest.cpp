@@ -22,7 +22,9 @@ class Vlib : public LuaWorld {
   Tvo_Lua* Call(const std::string& body, Tvk_ChannelGroup* group = nullptr, bool mayFail = false) {
     Tvo_Lua* lua = NewLua(("function CallChannel() " + body + " end").c_str(), group);
     const bool ran = lua->RunScriptCall();
-    if (!mayFail) EXPECT_TRUE(ran) << (lua->GetError() ? lua->GetError() : "");
+    if (!mayFail) {
+      EXPECT_TRUE(ran) << (lua->GetError() ? lua->GetError() : "");
+    }
     return lua;
   }
   static std::string Quoted(const std::string& text) {

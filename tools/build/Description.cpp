@@ -9,6 +9,7 @@
 #include <EngineCore/group/Tvk_ChannelGroup.h>
 
 #include "FileInput.h"
+#include "PhysicsRecordJson.h"
 #include "TableDescription.h"
 
 namespace buildtools {
@@ -86,6 +87,7 @@ class Reader {
 
   std::string Place(const char* key, std::size_t index) const { return Place(key) + "[" + std::to_string(index) + "]"; }
   std::string Place(const char* key) const { return (place_.empty() ? std::string() : place_ + ".") + key; }
+  const std::string& FileName() const { return fileName_; }
 
  private:
   const json& object_;
@@ -154,6 +156,12 @@ LinkDescription ReadLink(const Reader& r, const ChannelNumbers& numbers) {
 constexpr std::size_t kCallChannelChars = sizeof(PublicCallInfo::channelName) - 1;
 constexpr std::size_t kCallPoolChars = sizeof(PublicCallInfo::poolName) - 1;
 constexpr std::size_t kCallFileChars = sizeof(PublicCallInfo::fileName) - 1;
+constexpr std::size_t kPlaceholderNameChars = kChildNameMaxChars;
+
+constexpr int kPublicCallInterface = TVO_PUBLICCALL;
+constexpr int kPublicInterface = TVO_PUBLIC;
+constexpr int kPublicSwitchInterface = TVO_PUBLICCUSTOMCHANNELGET;
+constexpr int kParameterInterface = TVO_PARAMETER;
 
 PublicCallDescription ReadPublicCall(const Reader& r) {
   PublicCallDescription call;
@@ -163,10 +171,39 @@ PublicCallDescription ReadPublicCall(const Reader& r) {
   call.requested = r.Int("requested", 0, -kMaxIndex, kMaxIndex);
   call.autoLoad = r.Bool("autoLoad", true);
   call.dynamicAutoLoad = r.Int("dynamicAutoLoad", 0, -kMaxIndex, kMaxIndex);
+  call.treeCountMode = r.Int("treeCountMode", 1, 0, 255);
+  if (const json* placeholder = r.Member("placeholder")) {
+    const Reader p(*placeholder, r.Place("placeholder"), r.FileName());
+    call.placeholder = PlaceholderDescription{p.Text("type", false), p.FieldText("name", kPlaceholderNameChars)};
+  }
   return call;
 }
 
-constexpr int kPublicCallInterface = TVO_PUBLICCALL;
+// What a channel of the cross-group interface types carries: a public
+// channel's interface items, a parameter channel's parameter number.
+void ReadInterfaceData(const Reader& r, ChannelDescription& channel) {
+  if (const json* items = r.Member("publicInterface")) {
+    if (channel.interfaceType != kPublicInterface && channel.interfaceType != kPublicSwitchInterface)
+      r.Fail("\"publicInterface\" belongs to public channels only (\"interface\": 1 or 5)");
+    if (!items->is_array() ||
+        !std::all_of(items->begin(), items->end(), [](const json& v) { return v.is_number_integer(); }))
+      r.Fail("\"publicInterface\" must be an array of parameter numbers");
+    std::vector<int> numbers;
+    for (const json& item : *items) {
+      const auto number = item.get<long long>();
+      if (number < -1 || number >= kMaxIndex)
+        r.Fail("\"publicInterface\" holds " + std::to_string(number) + ", expected -1 to " +
+               std::to_string(kMaxIndex - 1));
+      numbers.push_back(static_cast<int>(number));
+    }
+    channel.publicInterface = numbers;
+  }
+  if (r.Member("parameter")) {
+    if (channel.interfaceType != kParameterInterface)
+      r.Fail("\"parameter\" belongs to parameter channels only (\"interface\": 3)");
+    channel.parameter = r.Int("parameter", 0, 0, kMaxIndex);
+  }
+}
 
 ChannelDescription ReadChannel(const Reader& r, const std::string& fileName, const ChannelNumbers& numbers) {
   ChannelDescription channel;
@@ -181,6 +218,7 @@ ChannelDescription ReadChannel(const Reader& r, const std::string& fileName, con
       r.Fail("\"publicCall\" belongs to public calls only (\"interface\": 2)");
     channel.publicCall = ReadPublicCall(Reader(*call, r.Place("publicCall"), fileName));
   }
+  ReadInterfaceData(r, channel);
   if (r.Member("script")) channel.script = r.Text("script", true);
   if (const json* window = r.Member("window")) {
     if (!window->is_array() || window->size() != 4 ||
@@ -198,6 +236,14 @@ ChannelDescription ReadChannel(const Reader& r, const std::string& fileName, con
     channel.table = ParseTable(*table, r.Place("table"), fileName, [&](int number, const std::string& place) {
       return numbers.PlaceOfNumber(number, Reader(*table, place, fileName));
     });
+  }
+  for (const char* key : kPhysicsRecordKeys) {
+    const json* record = r.Member(key);
+    if (!record) continue;
+    if (channel.record) r.Fail("\"" + channel.recordKey + "\" and \"" + key + "\" exclude each other");
+    if (!record->is_object()) r.Fail(std::string("\"") + key + "\" must be an object");
+    channel.recordKey = key;
+    channel.record = *record;
   }
   return channel;
 }

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 namespace buildtools {
 
 struct LinkDescription {
@@ -18,7 +20,17 @@ struct LinkDescription {
   int target = -1;
 };
 
+// The link position a public call offers while its public channel is
+// unresolved: the type it accepts (a GUID text or a type name; the default
+// accepts every type) and its text.
+struct PlaceholderDescription {
+  std::string type;
+  std::string name;
+};
+
 // What a public call calls; the fields a file's public-call record keeps.
+// Its links name the link position of each argument, as the called group's
+// parameters (or its public channel's interface items) number them.
 struct PublicCallDescription {
   std::string channel;
   std::string pool;
@@ -26,6 +38,8 @@ struct PublicCallDescription {
   int requested = 0;
   bool autoLoad = true;
   int dynamicAutoLoad = 0;
+  int treeCountMode = 1;
+  std::optional<PlaceholderDescription> placeholder;
 };
 
 // An array table channel's table: its columns and, row by row, the cells
@@ -54,10 +68,16 @@ struct ChannelDescription {
   int interfaceType = 0;
   std::vector<LinkDescription> links;  // children by their place in GroupDescription::channels
   std::optional<PublicCallDescription> publicCall;
+  std::optional<std::vector<int>> publicInterface;  // group parameter numbers a public channel offers
+  std::optional<int> parameter;                     // the parameter a parameter channel stands for
   std::optional<std::string> script;
   std::optional<std::array<int, 4>> window;
   std::optional<double> value;
   std::optional<TableDescription> table;
+  // A physics channel's record: its key ("body", "plane", "joint", "world")
+  // and its object, read once the channel's type is known.
+  std::string recordKey;
+  std::optional<nlohmann::json> record;
 };
 
 struct ParameterDescription {

@@ -1,5 +1,6 @@
 #include "GroupBuilder.h"
 
+#include <variant>
 #include <vector>
 
 #include <EngineCore/channel/ChannelInternal.h>
@@ -11,7 +12,9 @@
 #include <EngineCore/group/Tvk_ChannelGroup.h>
 #include <EngineCore/plugins/Tvo_FloatChannel.h>
 #include <EngineCore/plugins/Tvo_Lua.h>
+#include <EngineCore/plugins/Tvo_PhysicsRecordChannel.h>
 
+#include "PhysicsRecordJson.h"
 #include "TableBuilder.h"
 #include "ToolSupport.h"
 
@@ -65,6 +68,7 @@ class Builder {
     if (!c.name.empty()) channel->SetChannelName(c.name.c_str());
     channel->SetChannelInterfaceType(c.interfaceType);
     if (c.publicCall) SetPublicCall(channel, *c.publicCall, place);
+    SetInterfaceData(channel, c);
     if (isLua) {
       auto* lua = static_cast<Tvo_Lua*>(channel);
       if (c.window) lua->SetWindowSize({(*c.window)[0], (*c.window)[1], (*c.window)[2], (*c.window)[3]});
@@ -72,7 +76,28 @@ class Builder {
         Fail(place, std::string("the script does not run: ") + (lua->GetError() ? lua->GetError() : ""));
     }
     if (isValue && c.value) static_cast<Tvo_FloatChannel*>(channel)->SetFloat(static_cast<float>(*c.value));
+    if (c.record) SetPhysicsRecord(channel, type, c, place);
     return channel;
+  }
+
+  // The record is checked the way the channel checks it before it joins the
+  // simulation, so a description the simulation would leave out is refused.
+  void SetPhysicsRecord(Tvk_Channel* channel, const GUID& type, const ChannelDescription& c,
+                        const std::string& place) const {
+    std::optional<PhysicsRecord> record = PhysicsRecordOf(type);
+    if (!record) Fail(place, "\"" + c.recordKey + "\" belongs to physics channels only");
+    const std::string key = RecordKey(*record);
+    if (c.recordKey != key) Fail(place, "this channel's record is \"" + key + "\", not \"" + c.recordKey + "\"");
+    const std::string recordPlace = place + "." + key;
+    if (auto fault = ReadRecord(*c.record, *record)) Fail(recordPlace, *fault);
+    if (const char* problem = RecordProblem(*record))
+      Fail(recordPlace, std::string(problem) + ", so the simulation would leave the channel out");
+    std::visit(
+        [&](const auto& r) {
+          using Record = std::decay_t<decltype(r)>;
+          static_cast<Tvo_PhysicsRecordChannel<Record>*>(channel)->SetRecord(r);
+        },
+        *record);
   }
 
   void SetPublicCall(Tvk_Channel* channel, const PublicCallDescription& call, const std::string& place) const {
@@ -83,7 +108,23 @@ class Builder {
     info.requestedPublicChannelNr = call.requested;
     info.autoLoadGroup = call.autoLoad ? 1 : 0;
     info.dynamicAutoLoadGroup = call.dynamicAutoLoad;
+    if (call.placeholder) {
+      if (!call.placeholder->type.empty())
+        info.childCreation.channelType.guid = ResolveType(call.placeholder->type, place + ".publicCall.placeholder");
+      CopyText(info.childCreation.childName, call.placeholder->name.c_str(), kChildNameMaxChars);
+    }
     if (!channelInternal.SetPublicCallInfo(channel, info)) Fail(place, "the channel took no public-call data");
+    channelInternal.SetTreeCountMode(channel, static_cast<std::uint8_t>(call.treeCountMode));
+  }
+
+  // A public channel's interface belongs to the group it is made in: it is
+  // stamped with this group, whatever group the description came from.
+  void SetInterfaceData(Tvk_Channel* channel, const ChannelDescription& c) const {
+    if (c.publicInterface) {
+      channelInternal.CreatePublicInterface(channel);
+      for (int item : *c.publicInterface) channelInternal.AddInterfaceItem(channel, item);
+    }
+    if (c.parameter) channelInternal.SetParameterInfo(channel, *c.parameter);
   }
 
   void Link(const ChannelDescription& c, const std::vector<Tvk_Channel*>& channels, std::size_t index) const {

@@ -71,7 +71,8 @@ class TableReader {
                                   cell.number > std::numeric_limits<std::int32_t>::max()))
       Fail(place, "a word cell must be a whole number of 32 bits");
     if (column.kind == "channel") {
-      if (!value.is_number_integer() || std::abs(value.get<long long>()) > kMaxRows)
+      constexpr long long kLimit = static_cast<long long>(kMaxRows);
+      if (!value.is_number_integer() || value.get<long long>() < -kLimit || value.get<long long>() > kLimit)
         Fail(place, "a channel cell must name a channel by its number");
       cell.channel = placeOf_(static_cast<int>(value.get<long long>()), place);
     }

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstring>
 
+#include <EngineCore/plugins/FieldBytes.h>
 #include <EngineCore/plugins/Tvo_ArrayTableChannel.h>
 #include <EngineCore/plugins/Tvo_FloatChannel.h>
 #include <EngineCore/plugins/Tvo_Lua.h>
@@ -11,10 +12,12 @@ namespace inspect {
 namespace {
 
 // The file form of a public call's record and the places of the fields the
-// tool shows; the link position from offset 432 is left out.
+// tool shows; of the link position from offset 432 only the type it accepts
+// and its text.
 constexpr std::uint32_t kPublicCallBytes = 696;
 constexpr std::size_t kCallChannelName = 0, kCallPoolName = 80, kCallFileName = 160, kCallRequestedNr = 420,
-                      kCallAutoLoad = 424, kCallDynamicAutoLoad = 428;
+                      kCallAutoLoad = 424, kCallDynamicAutoLoad = 428, kCallPlaceholderType = 512,
+                      kCallPlaceholderName = 570, kCallPlaceholderNameEnd = 672;
 // A parameter entry: a 40-byte name, then the type GUID.
 constexpr std::uint32_t kParameterBytes = 56;
 constexpr std::size_t kParameterNameBytes = 40;
@@ -36,16 +39,51 @@ PublicCall ReadPublicCall(const unsigned char* data) {
   call.requestedNr = FieldInt(data + kCallRequestedNr);
   call.autoLoad = data[kCallAutoLoad] != 0;
   call.dynamicAutoLoad = FieldInt(data + kCallDynamicAutoLoad);
+  std::memcpy(&call.placeholderType, data + kCallPlaceholderType, sizeof(GUID));
+  call.placeholderName = FieldText(data + kCallPlaceholderName, kCallPlaceholderNameEnd - kCallPlaceholderName);
   return call;
 }
 
-// Tags the Lua, value and array table plug-ins write after the base record. Only a
-// block of the size the plug-in writes is read; anything else stays unread,
-// as the plug-in itself would refuse it.
+// A field of a physics record, as the channel reads it: fields it does not
+// find keep their defaults.
+void ReadPhysicsField(const TagItem& item, const Block& block, const unsigned char* data, ChannelRecord& record) {
+  if (!record.physics) record.physics = buildtools::PhysicsRecordOf(record.typeGuid);
+  std::visit([&](auto& r) { physics::VisitFields(r, [&](const char* tag, const char*, auto& field) {
+               if (item.tag == tag && block.size == physics::FieldSize(field)) physics::DecodeField(data, field);
+             }); },
+             *record.physics);
+}
+
+// The tags of the record's cross-group part, between its interface type and
+// its links: a public call's mode, a parameter's number, a public channel's
+// interface (as many "CHPT" items as "CHPC" announces, as the loader reads).
+void ReadInterfaceItem(const TagStream& stream, const TagItem& item, ChannelRecord& record, int& itemsLeft) {
+  if (item.tag == "CHTM" && !item.Lone() && item.blocks[0].size == 1) {
+    if (record.publicCall) record.publicCall->treeCountMode = *stream.Data(item.blocks[0]);
+  } else if (item.tag == "CEXI") {
+    record.parameter = stream.Int(item);
+  } else if (item.tag == "CEPG") {
+    record.publicInterface.emplace();
+    itemsLeft = 0;
+  } else if (item.tag == "CHPC" && record.publicInterface) {
+    itemsLeft = stream.Int(item).value_or(0);
+  } else if (item.tag == "CHPT" && record.publicInterface && itemsLeft > 0) {
+    --itemsLeft;
+    record.publicInterface->push_back(stream.Int(item).value_or(0));
+  }
+}
+
+// Tags the Lua, value, array table and physics plug-ins write after the base
+// record. Only a block of the size the plug-in writes is read; anything else
+// stays unread, as the plug-in itself would refuse it.
 void ReadTypeData(const TagStream& stream, const TagItem& item, ChannelRecord& record) {
   if (item.Lone()) return;
   const Block& block = item.blocks[0];
   const unsigned char* data = stream.Data(block);
+  if (buildtools::PhysicsRecordOf(record.typeGuid)) {
+    ReadPhysicsField(item, block, data, record);
+    return;
+  }
   if (record.typeGuid == kLuaScriptType) {
     if (item.tag == "LUSC") {
       record.script = stream.Text(item);
@@ -57,10 +95,7 @@ void ReadTypeData(const TagStream& stream, const TagItem& item, ChannelRecord& r
     if (!record.table) record.table.emplace();
     ReadTableItem(stream, item, *record.table);
   } else if (record.typeGuid == kValueChannelType && item.tag == "FLVA" && block.size == 4) {
-    const std::uint32_t bits = LittleEndian32(data);
-    float value;
-    std::memcpy(&value, &bits, sizeof value);
-    record.value = value;
+    record.value = DecodeFloat(data);
   }
 }
 
@@ -76,7 +111,7 @@ const TagItem* FirstContentItem(const TagStream& stream) {
 std::size_t ReadSlot(const TagStream& stream, std::size_t at, ChannelRecord& record, GroupModel& group) {
   const auto& items = stream.items;
   bool named = false, linksCounted = false, typeRead = false;
-  int linksLeft = 0;
+  int linksLeft = 0, interfaceItemsLeft = 0;
   for (; at < items.size() && items[at].tag != "CHIX"; ++at) {
     const TagItem& item = items[at];
     if (item.tag == "CHSC" || item.tag == "CGIC" || item.tag == "CGII" || item.tag == "CINA") break;
@@ -97,6 +132,8 @@ std::size_t ReadSlot(const TagStream& stream, std::size_t at, ChannelRecord& rec
     } else if (named && !linksCounted && item.tag == "CHLC") {
       linksLeft = stream.Int(item).value_or(0);
       linksCounted = true;
+    } else if (named && !linksCounted) {
+      ReadInterfaceItem(stream, item, record, interfaceItemsLeft);
     } else if (linksLeft > 0 && item.tag == "CHLI") {
       --linksLeft;
       const int child = stream.Int(item).value_or(-1);

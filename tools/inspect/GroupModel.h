@@ -8,6 +8,7 @@
 
 #include <EngineCore/foundation/Guid.h>
 
+#include "PhysicsRecordJson.h"
 #include "TableRecord.h"
 #include "TagStream.h"
 
@@ -30,6 +31,11 @@ struct PublicCall {
   std::int32_t requestedNr = 0;
   bool autoLoad = false;
   std::int32_t dynamicAutoLoad = 0;
+  std::uint8_t treeCountMode = 1;  // "CHTM", 1 when missing
+  // The link position offered while unresolved: the type it accepts and its
+  // text. The wildcard type and an empty text are the defaults.
+  GUID placeholderType = kWildcardGuid;
+  std::string placeholderName;
 };
 
 struct ChannelRecord {
@@ -41,13 +47,17 @@ struct ChannelRecord {
   std::optional<int> interfaceType;
   std::vector<Link> links;
   std::optional<PublicCall> publicCall;
+  std::optional<std::vector<std::int32_t>> publicInterface;  // "CEPG" with its "CHPT" items
+  std::optional<std::int32_t> parameter;                     // "CEXI"
   // The data of the channel types the tool knows, from the tags their
   // plug-ins write after the record: the Lua channel's script and window,
-  // the value channel's value, the array table channel's table.
+  // the value channel's value, the array table channel's table, a physics
+  // channel's record.
   std::optional<std::string> script;
   std::optional<std::array<std::int32_t, 4>> window;
   std::optional<float> value;
   std::optional<TableRecord> table;  // an array table channel's table
+  std::optional<buildtools::PhysicsRecord> physics;
 };
 
 struct Parameter {

@@ -14,7 +14,10 @@ std::string TypeLabel(const GUID& guid, const TypeNames& types) {
 
 std::string LinkList(const ChannelRecord& channel) {
   std::string list;
-  for (const Link& link : channel.links) list += (list.empty() ? "" : ",") + std::to_string(link.child);
+  for (const Link& link : channel.links) {
+    if (!list.empty()) list += ',';
+    list += std::to_string(link.child);
+  }
   return list.empty() ? "-" : list;
 }
 
@@ -33,6 +36,24 @@ void WriteItems(std::ostream& out, const TagStream& stream) {
   }
 }
 
+// What a channel carries for other groups: the public channel a public call
+// names, a public channel's interface, a parameter channel's number.
+void WriteCrossGroupData(std::ostream& out, const ChannelRecord& c) {
+  if (c.publicCall) {
+    const PublicCall& call = *c.publicCall;
+    out << "channel " << c.index << " calls \"" << call.channelName << "\" of pool \"" << call.poolName << "\" #"
+        << call.requestedNr << " in \"" << call.fileName << "\""
+        << (call.autoLoad ? ", autoload" : "") << (call.dynamicAutoLoad ? ", dynamic autoload" : "")
+        << ", tree count mode " << static_cast<int>(call.treeCountMode) << "\n";
+  }
+  if (c.publicInterface) {
+    out << "channel " << c.index << " offers the parameters";
+    for (std::int32_t item : *c.publicInterface) out << " " << item;
+    out << "\n";
+  }
+  if (c.parameter) out << "channel " << c.index << " stands for parameter " << *c.parameter << "\n";
+}
+
 void WriteChannelTable(std::ostream& out, const GroupModel& group, const TypeNames& types) {
   out << "\nchannel group: " << (group.slotCount ? std::to_string(*group.slotCount) : "?") << " slots, "
       << group.channels.size() << " channels, " << group.holes << " holes";
@@ -46,8 +67,10 @@ void WriteChannelTable(std::ostream& out, const GroupModel& group, const TypeNam
         << "  " << std::setw(20) << (typeName.empty() ? "?" : typeName) << "  " << std::setw(12)
         << (c.interfaceType ? InterfaceTypeName(*c.interfaceType) : "?") << std::right << "  " << LinkList(c) << "\n";
   }
-  for (const ChannelRecord& c : group.channels)
+  for (const ChannelRecord& c : group.channels) {
     if (c.table) WriteTableSummary(out, c.index, *c.table);
+    WriteCrossGroupData(out, c);
+  }
   for (const Parameter& p : group.parameters) out << "parameter \"" << p.name << "\" of type " << GuidText(p.typeGuid) << "\n";
   for (const std::string& problem : group.problems) out << "problem: " << problem << "\n";
 }
@@ -64,6 +87,17 @@ std::string DotQuoted(const std::string& text) {
     quoted += c;
   }
   return quoted + "\"";
+}
+
+// Values at their defaults are left out, as a description leaves them out.
+nlohmann::json PublicCallJson(const PublicCall& call) {
+  nlohmann::json json = {{"channel", call.channelName}, {"pool", call.poolName},
+                         {"file", call.fileName},       {"requested", call.requestedNr},
+                         {"autoLoad", call.autoLoad},   {"dynamicAutoLoad", call.dynamicAutoLoad}};
+  if (call.treeCountMode != 1) json["treeCountMode"] = call.treeCountMode;
+  if (call.placeholderType != kWildcardGuid || !call.placeholderName.empty())
+    json["placeholder"] = {{"type", GuidText(call.placeholderType)}, {"name", call.placeholderName}};
+  return json;
 }
 
 // A channel in the form varnel-build reads, with what only a reader needs
@@ -84,16 +118,14 @@ nlohmann::json ChannelJson(const ChannelRecord& c, const TypeNames& types) {
     channel["interface"] = *c.interfaceType;
     channel["interfaceName"] = InterfaceTypeName(*c.interfaceType);
   }
-  if (c.publicCall) {
-    const PublicCall& call = *c.publicCall;
-    channel["publicCall"] = {{"channel", call.channelName}, {"pool", call.poolName},
-                             {"file", call.fileName},       {"requested", call.requestedNr},
-                             {"autoLoad", call.autoLoad},   {"dynamicAutoLoad", call.dynamicAutoLoad}};
-  }
+  if (c.publicCall) channel["publicCall"] = PublicCallJson(*c.publicCall);
+  if (c.publicInterface) channel["publicInterface"] = *c.publicInterface;
+  if (c.parameter) channel["parameter"] = *c.parameter;
   if (c.script) channel["script"] = *c.script;
   if (c.window) channel["window"] = *c.window;
   if (c.value) channel["value"] = static_cast<double>(*c.value);
   if (c.table) channel["table"] = TableJson(*c.table);
+  if (c.physics) channel[buildtools::RecordKey(*c.physics)] = buildtools::RecordJson(*c.physics);
   return channel;
 }
 

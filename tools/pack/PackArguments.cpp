@@ -64,6 +64,7 @@ void RefuseOutputOverInput(const PackageDescription& package) {
   for (const auto& entry : package.needs)
     if (!entry.carriedFile.empty()) inputs.push_back(entry.carriedFile);
   inputs.insert(inputs.end(), package.libraries.begin(), package.libraries.end());
+  inputs.insert(inputs.end(), package.groups.begin(), package.groups.end());
   for (const auto& input : inputs)
     if (toolsupport::SameFile(package.output, input))
       throw UsageError("the output " + package.output + " is the input " + input + "; it is not overwritten");
@@ -92,6 +93,11 @@ std::optional<int> ParsePackArguments(int argc, char** argv, PackageDescription&
       ->allow_extra_args(false);
   app->add_option("--library", package.libraries, "a support library the carried plug-ins import (repeatable)")
       ->type_name("FILE")
+      ->allow_extra_args(false);
+  app->add_option("--group", package.groups,
+                  "another group file of the project; the start group and every such group are copied beside the "
+                  "package, keeping their places relative to the start group (repeatable)")
+      ->type_name("FILE.cgr")
       ->allow_extra_args(false);
   app->add_option("--install-dir", package.installDir,
                   "the engine install directory (default: $VARNEL_ENGINE_DIR, else the one beside this program, "

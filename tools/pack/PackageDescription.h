@@ -27,6 +27,10 @@ struct PackageDescription {
   bool keepRunning = false;
   std::vector<NeededChannel> needs;
   std::vector<std::string> libraries;
+  // The other group files of the project; with them the start group and these
+  // are placed beside the package, keeping their places relative to the start
+  // group's folder.
+  std::vector<std::string> groups;
   std::string installDir;
 };
 
@@ -42,5 +46,15 @@ std::optional<int> ParsePackArguments(int argc, char** argv, PackageDescription&
 
 // Writes the package with the engine's saver; a message on failure.
 std::optional<std::string> WritePackage(EngineInterface* engine, const PackageDescription& package);
+
+// Places the project's group files beside the package (see `groups`) and
+// answers the path of the start group to name in the package; a message
+// when a file is missing, not a channel group, or outside the start group's
+// folder, before anything is copied.
+struct PlacedGroups {
+  std::string startGroup;
+  std::optional<std::string> error;
+};
+PlacedGroups PlaceProjectGroups(const PackageDescription& package);
 
 }  // namespace buildtools

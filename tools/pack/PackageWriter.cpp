@@ -70,16 +70,18 @@ std::optional<std::string> ReadCarried(const std::string& path, CarriedFile& fil
 std::optional<std::string> WritePackage(EngineInterface* engine, const PackageDescription& package) {
   std::error_code error;
   if (!fs::is_regular_file(package.startGroup, error)) return "the start group " + package.startGroup + " does not exist";
-  const std::string startName = StartGroupName(package.startGroup, package.output);
-  if (startName.size() > kMaxStartGroupChars)
-    return "the start group name \"" + startName + "\" is longer than 399 characters";
-  // Every carried file is read before the package is opened, so a bad one
+  // Every carried file is read before anything is written, so a bad one
   // leaves no half-written package behind.
   std::vector<CarriedFile> plugins(package.needs.size()), libraries(package.libraries.size());
   for (std::size_t i = 0; i < package.needs.size(); ++i)
     if (auto error = ReadCarried(package.needs[i].carriedFile, plugins[i])) return error;
   for (std::size_t i = 0; i < package.libraries.size(); ++i)
     if (auto error = ReadCarried(package.libraries[i], libraries[i])) return error;
+  const PlacedGroups placed = PlaceProjectGroups(package);
+  if (placed.error) return placed.error;
+  const std::string startName = StartGroupName(placed.startGroup, package.output);
+  if (startName.size() > kMaxStartGroupChars)
+    return "the start group name \"" + startName + "\" is longer than 399 characters";
 
   Writer writer(engine);
   if (!writer.Open(package.output)) return "cannot create " + package.output;

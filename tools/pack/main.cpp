@@ -1,6 +1,7 @@
 // varnel-pack --start GROUP.cgr -o PROJECT.vnl [--min-engine N] [--keep-running]
-//   [--needs GUID[:v0,v1,v2]]... [--carry GUID:FILE.dll]... [--library FILE]...
-// writes a project package that names its start group and what it needs.
+//   [--needs GUID[:v0,v1,v2]]... [--carry GUID:FILE.dll]... [--library FILE]... [--group FILE.cgr]...
+// writes a project package that names its start group and what it needs,
+// with the project's group files beside it.
 
 #include <cstdio>
 

@@ -66,8 +66,10 @@ class Engine {
   const char* GetEngineClassName() const { return className_; }
   HINSTANCE GetEngineInstance() const { return engineInstance_; }
   int GetTreeCalculateCount() const { return treeCount_; }
+  const std::int32_t* TreeCountAddress() const { return &treeCount_; }
   void SetTreeCalculateCount(int count) { treeCount_ = count; }
-  Tvk_ChannelGroup* GetChannelGroup(int index);
+  // Handles validate through this on every use, hence inline.
+  Tvk_ChannelGroup* GetChannelGroup(int index) { return static_cast<Tvk_ChannelGroup*>(groups_.GetItem(index)); }
   Tvk_ChannelGroup* GetChannelGroup(const char* fileName, int poolNr);
   Tvk_ChannelGroup* GetPoolGroup(const char* poolName, int poolNr);
   int GetHighInstance(const char* poolName);
@@ -119,7 +121,7 @@ class Engine {
 
   Tvk_ChannelGroup* uniqueChannels_;
   Tvk_List groups_;
-  int treeCount_;
+  std::int32_t treeCount_;
   ChannelList* channelList_;
   HWND windowHandle_;
   Tvk_List channelRequests_;

@@ -1,10 +1,8 @@
 #pragma once
 
-// The group's link requests after a whole file is read: every request whose
-// child index now holds a channel is tried, in ascending child index and,
-// for one index, in list order, exactly as calling CheckRequestListForIndex
-// for each such index would, but in one pass over the list instead of one
-// per index.
+// The group's link requests after a whole file is read: CheckRequestListForIndex
+// for every index that holds a channel, in ascending order, each call handed
+// only the requests for its own index.
 
 class EngineInterface;
 class Tvk_ChannelGroup;

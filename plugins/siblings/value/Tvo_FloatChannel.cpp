@@ -5,45 +5,22 @@
 
 #include <EngineCore/engine/EngineInterface.h>
 #include <EngineCore/group/TvkFile.h>
+#include <EngineCore/plugins/RecordBlocks.h>
 
 namespace {
 
-// Floats and flags travel as little-endian 32-bit words and single bytes.
+constexpr char kOwner[] = "Value channel";
+
 void SaveFloat(TvkFileSaver& saver, const char* tag, float value) {
-  std::uint32_t bits = 0;
-  std::memcpy(&bits, &value, sizeof bits);
-  const unsigned char bytes[4] = {static_cast<unsigned char>(bits), static_cast<unsigned char>(bits >> 8),
-                                  static_cast<unsigned char>(bits >> 16), static_cast<unsigned char>(bits >> 24)};
+  unsigned char bytes[4];
+  EncodeFloat(value, bytes);
   saver.SaveBlock(tag, bytes, sizeof bytes);
 }
 
-enum class Read { kMissing, kRead, kBroken };
-
-// A block is taken only when it has exactly the expected size; a block of
-// another size is skipped, one that runs past the data ends the record.
-Read LoadFixed(TvkFileLoader& loader, EngineInterface* engine, const char* tag, void* data, std::uint32_t size) {
-  if (!loader.GetInfoIfTag(tag)) return Read::kMissing;
-  if (!loader.GetIfBlockInsideData()) {
-    if (engine) engine->showErrorMessage("Value channel: a block runs past the end of the data:", tag);
-    return Read::kBroken;
-  }
-  if (loader.GetSizeDataBlock(false) != size) {
-    if (engine) engine->showErrorMessage("Value channel: skipped a block of unexpected size:", tag);
-    loader.SkipDataBlock();
-    return Read::kMissing;
-  }
-  loader.CopyTagDataToPointer(data, size);
-  return Read::kRead;
-}
-
-Read LoadFloat(TvkFileLoader& loader, EngineInterface* engine, const char* tag, float& value) {
+BlockRead LoadFloat(TvkFileLoader& loader, EngineInterface* engine, const char* tag, float& value) {
   unsigned char bytes[4];
-  const Read result = LoadFixed(loader, engine, tag, bytes, sizeof bytes);
-  if (result == Read::kRead) {
-    const std::uint32_t bits = static_cast<std::uint32_t>(bytes[0]) | static_cast<std::uint32_t>(bytes[1]) << 8 |
-                               static_cast<std::uint32_t>(bytes[2]) << 16 | static_cast<std::uint32_t>(bytes[3]) << 24;
-    std::memcpy(&value, &bits, sizeof value);
-  }
+  const BlockRead result = LoadFixedBlock(loader, engine, kOwner, tag, bytes, sizeof bytes);
+  if (result == BlockRead::kRead) value = DecodeFloat(bytes);
   return result;
 }
 
@@ -84,9 +61,9 @@ bool Tvo_FloatChannel::LoadChannel(TvkFileLoader& loader, Tvk_ChannelGroup* grou
   float value = value_;
   float defaultValue = defaultValue_;
   unsigned char flag = useDefault_ ? 1 : 0;
-  if (LoadFloat(loader, engine_, "FLVA", value) == Read::kBroken) return false;
-  if (LoadFloat(loader, engine_, "FLDF", defaultValue) == Read::kBroken) return false;
-  if (LoadFixed(loader, engine_, "FLDS", &flag, 1) == Read::kBroken) return false;
+  if (LoadFloat(loader, engine_, "FLVA", value) == BlockRead::kBroken) return false;
+  if (LoadFloat(loader, engine_, "FLDF", defaultValue) == BlockRead::kBroken) return false;
+  if (LoadFixedBlock(loader, engine_, kOwner, "FLDS", &flag, 1) == BlockRead::kBroken) return false;
   defaultValue_ = defaultValue;
   useDefault_ = flag != 0;
   value_ = useDefault_ ? defaultValue_ : value;
