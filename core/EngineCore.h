@@ -18,6 +18,7 @@
 #include "channel/ChannelDependency.h"
 #include "channel/ChannelHandles.h"
 #include "channel/ChannelInternal.h"
+#include "channel/ChannelPoolManagement.h"
 #include "channel/ChannelPools.h"
 #include "channel/ChildLinks.h"
 #include "channel/PublicCallInfo.h"

@@ -19,6 +19,7 @@ set(VARNEL_PUBLIC_HEADERS
   channel/ChannelDependency.h
   channel/ChannelHandles.h
   channel/ChannelInternal.h
+  channel/ChannelPoolManagement.h
   channel/ChannelPools.h
   channel/ChildLinks.h
   channel/PublicCallInfo.h

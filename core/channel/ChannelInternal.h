@@ -78,10 +78,10 @@ class ENGINECORE_API ChannelInternal {
   std::uint8_t GetTreeRecalculateCount(Tvk_Channel* channel);
 
   // Pools.
-  void AddChannelToPool(Tvk_Channel* channel, char* path);
-  void RemoveChannelFromPool(Tvk_Channel* channel, char* path);
-  void AddPoolToChannel(Tvk_Channel* channel, char* path);
-  void RemovePoolFromChannel(Tvk_Channel* channel, char* path);
+  void AddChannelToPool(Tvk_Channel* channel, const char* path);
+  void RemoveChannelFromPool(Tvk_Channel* channel, const char* path);
+  void AddPoolToChannel(Tvk_Channel* channel, const char* path);
+  void RemovePoolFromChannel(Tvk_Channel* channel, const char* path);
   ChannelPoolInfo* GetChannelPoolInfo(Tvk_Channel* channel);
   void AddChannelsFromPoolToPoolInfo(Tvk_Channel* channel, PoolItem* pool);
   void RecalculateChannelPoolInfo(Tvk_Channel* channel);

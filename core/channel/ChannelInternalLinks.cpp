@@ -120,18 +120,24 @@ void ChannelInternal::RecalculateNodeOffsets(Tvk_Channel* channel) {
   if (channel) node_layout::RecalculateOffsets(channel->children_);
 }
 
-// Closes the gaps of every run; later run members move down.
+// Closes the gaps of every run; later run members move down. One pass: the
+// nodes that stay move up over the empty ones, which are deleted.
 void ChannelInternal::SortChilderen(Tvk_Channel* channel) {
   if (!channel) return;
-  int i = 0;
-  while (i < channel->children_.GetItemCount()) {
-    if (IsEmptyLinkNode(NodeAt(channel->children_, i))) {
-      const int before = channel->children_.GetItemCount();
-      RemoveChildPosition(channel, i);
-      if (channel->children_.GetItemCount() < before) continue;
+  Tvk_List& children = channel->children_;
+  const int count = children.GetItemCount();
+  int kept = 0;
+  for (int i = 0; i < count; ++i) {
+    ChildInfo* node = NodeAt(children, i);
+    if (IsEmptyLinkNode(node)) {
+      delete node;
+      continue;
     }
-    ++i;
+    children.SetItem(node, kept++);
   }
+  if (kept == count) return;
+  children.Allocate(kept);
+  node_layout::RecalculateOffsets(children);
 }
 
 void ChannelInternal::ReleaseChilderen(Tvk_Channel* channel) {

@@ -2,11 +2,15 @@
 // pool user, the pool paths it forwards to with the pool channels found there.
 // The engine-wide pool registry owns the pools themselves.
 
+#include <vector>
+
 #include "ChannelInternal.h"
+#include "ChannelPoolManagement.h"
 #include "ChannelPools.h"
 #include "Tvk_Channel.h"
 #include "foundation/BoundedText.h"
 #include "foundation/Tvk_String.h"
+#include "internal/ChannelMessages.h"
 #include "internal/PoolRecords.h"
 
 namespace {
@@ -24,7 +28,7 @@ int FindName(const Tvk_List& names, const char* path) {
 void AddName(Tvk_List& names, const char* path) {
   Tvk_String* name = new Tvk_String;
   name->SetString(path);
-  names.AddItem(name);
+  if (names.AddItem(name) < 0) delete name;
 }
 
 bool RemoveName(Tvk_List& names, const char* path) {
@@ -47,24 +51,38 @@ void DeleteItems(Tvk_List& items) {
 
 // Pool channels share the pool user's interface: their base type, or their own
 // type, is the user's base type.
-bool IsPoolChannelFor(Tvk_Channel* member, Tvk_Channel* user) {
+bool IsPoolChannelFor(Tvk_Channel* member, const GUID& userBase) {
   const ChannelType memberType = member->GetChannelType();
-  const GUID userBase = user->GetChannelType().baseGuid;
   return memberType.baseGuid == userBase || memberType.guid == userBase;
+}
+
+ChannelPoolManagement* PoolsOf(EngineInterface* engine) {
+  EngineInterfaceExt* ext = channel_messages::Ext(engine);
+  return ext ? ext->GetChannelPoolManagement() : nullptr;
+}
+
+// The pool channels of a pool user are looked up again whenever the pools
+// changed since they were last looked up, or its own paths did. Answers the
+// registry, null without one.
+ChannelPoolManagement* RefreshItems(Tvk_Channel* user, ChannelPoolInfo& info) {
+  ChannelPoolManagement* pools = PoolsOf(user->GetEngineInterface());
+  const std::uint32_t current = pools ? pools->GetTimeStamp() : 0;
+  if (info.timeStamp == current && current != 0) return pools;
+  channelInternal.RecalculateChannelPoolInfo(user);
+  info.timeStamp = current;
+  return pools;
 }
 
 }  // namespace
 
 namespace pool_records {
 
-// `poolNames` is already detached from the channel, so the registry's release
-// (which drops the name from the channel's own list) cannot pull names out from
-// under this walk. ChannelPoolManagement is not declared to the channel model
-// yet: once it is, each name is first released with the registry's
-// ReleasePoolItem(name, channel), guarded by GetChannelPoolManagement() being
-// set. Until then no pool can hold the channel, so only the names are freed.
-void ReleaseMemberships(EngineInterface*, Tvk_Channel*, Tvk_List* poolNames) {
+// `poolNames` is already detached from the channel, so nothing that keeps the
+// channel's own record can pull names out from under this walk. Without a
+// list the channel never joined a pool, and the engine is not asked at all.
+void ReleaseMemberships(EngineInterface* engine, Tvk_Channel* channel, Tvk_List* poolNames) {
   if (!poolNames) return;
+  if (ChannelPoolManagement* pools = PoolsOf(engine)) pools->ReleaseChannel(channel);
   DeleteNames(*poolNames);
   delete poolNames;
 }
@@ -78,25 +96,34 @@ void DeletePoolInfo(ChannelPoolInfo* info) {
 
 }  // namespace pool_records
 
-// Pool channels come with the pool registry; until then no channel has any.
-int Tvk_Channel::GetPoolChannelCount() { return 0; }
+// A pool user whose pools hold no pool channel stands for itself: one.
+int Tvk_Channel::GetPoolChannelCount() {
+  if (!channelPoolInfo_) return 0;
+  RefreshItems(this, *channelPoolInfo_);
+  const int count = channelPoolInfo_->items.GetItemCount();
+  return count > 0 ? count : 1;
+}
 
-Tvk_Channel* Tvk_Channel::GetPoolChannel(int) { return nullptr; }
+Tvk_Channel* Tvk_Channel::GetPoolChannel(int index) {
+  if (!channelPoolInfo_) return nullptr;
+  ChannelPoolManagement* pools = RefreshItems(this, *channelPoolInfo_);
+  const auto* item = static_cast<const ChannelPoolItemInfo*>(channelPoolInfo_->items.GetItem(index));
+  if (!item) return this;
+  return pools ? pools->GetChannelFromPoolItemInfo(item) : nullptr;
+}
 
-void Tvk_Channel::LinkPoolToChannel() {}
-
-void ChannelInternal::AddChannelToPool(Tvk_Channel* channel, char* path) {
+void ChannelInternal::AddChannelToPool(Tvk_Channel* channel, const char* path) {
   if (!channel || !path) return;
   if (!channel->poolNames_) channel->poolNames_ = new Tvk_List;
   if (FindName(*channel->poolNames_, path) < 0) AddName(*channel->poolNames_, path);
 }
 
-void ChannelInternal::RemoveChannelFromPool(Tvk_Channel* channel, char* path) {
+void ChannelInternal::RemoveChannelFromPool(Tvk_Channel* channel, const char* path) {
   if (channel && path && channel->poolNames_) RemoveName(*channel->poolNames_, path);
 }
 
 // Any change of the paths makes the pool channels be looked up again.
-void ChannelInternal::AddPoolToChannel(Tvk_Channel* channel, char* path) {
+void ChannelInternal::AddPoolToChannel(Tvk_Channel* channel, const char* path) {
   if (!channel || !path) return;
   if (!channel->channelPoolInfo_) channel->channelPoolInfo_ = new ChannelPoolInfo;
   ChannelPoolInfo& info = *channel->channelPoolInfo_;
@@ -104,7 +131,7 @@ void ChannelInternal::AddPoolToChannel(Tvk_Channel* channel, char* path) {
   info.timeStamp = 0;
 }
 
-void ChannelInternal::RemovePoolFromChannel(Tvk_Channel* channel, char* path) {
+void ChannelInternal::RemovePoolFromChannel(Tvk_Channel* channel, const char* path) {
   if (!channel || !path || !channel->channelPoolInfo_) return;
   RemoveName(channel->channelPoolInfo_->poolNames, path);
   channel->channelPoolInfo_->timeStamp = 0;
@@ -114,21 +141,38 @@ ChannelPoolInfo* ChannelInternal::GetChannelPoolInfo(Tvk_Channel* channel) {
   return channel ? channel->channelPoolInfo_ : nullptr;
 }
 
-// Appends the compatible members of the pool and of every pool inside it.
+// Members of the pool first, in the order they joined, then those of each
+// inner pool in turn, depth first. The walk keeps its own stack, so the depth
+// of the tree costs no call depth.
 void ChannelInternal::AddChannelsFromPoolToPoolInfo(Tvk_Channel* channel, PoolItem* pool) {
   if (!channel || !pool || !channel->channelPoolInfo_) return;
-  for (int j = 0; j < pool->channels.GetItemCount(); ++j) {
-    Tvk_Channel* member = static_cast<Tvk_Channel*>(pool->channels.GetItem(j));
-    if (!member || !IsPoolChannelFor(member, channel)) continue;
-    channel->channelPoolInfo_->items.AddItem(new ChannelPoolItemInfo{pool->index, j});
+  Tvk_List& items = channel->channelPoolInfo_->items;
+  const GUID userBase = channel->GetChannelType().baseGuid;
+  std::vector<PoolItem*> pending{pool};
+  while (!pending.empty() && items.GetItemCount() < kMaxPoolChannels) {
+    PoolItem* current = pending.back();
+    pending.pop_back();
+    for (int j = 0; j < current->channels.GetItemCount() && items.GetItemCount() < kMaxPoolChannels; ++j) {
+      auto* member = static_cast<Tvk_Channel*>(current->channels.GetItem(j));
+      if (!member || !IsPoolChannelFor(member, userBase)) continue;
+      auto* item = new ChannelPoolItemInfo{current->index, j};
+      if (items.AddItem(item) < 0) delete item;
+    }
+    for (int k = current->subPoolItems.GetItemCount() - 1; k >= 0; --k)
+      if (auto* inner = static_cast<PoolItem*>(current->subPoolItems.GetItem(k))) pending.push_back(inner);
   }
-  for (int k = 0; k < pool->subPoolItems.GetItemCount(); ++k)
-    AddChannelsFromPoolToPoolInfo(channel, static_cast<PoolItem*>(pool->subPoolItems.GetItem(k)));
 }
 
-// The items are found again in the registry's pools by path; without a registry
-// there are none.
+// Nothing without a registry: no pool can be found.
 void ChannelInternal::RecalculateChannelPoolInfo(Tvk_Channel* channel) {
   if (!channel || !channel->channelPoolInfo_) return;
-  DeleteItems(channel->channelPoolInfo_->items);
+  ChannelPoolInfo& info = *channel->channelPoolInfo_;
+  DeleteItems(info.items);
+  ChannelPoolManagement* pools = PoolsOf(channel->engine_);
+  if (!pools) return;
+  for (int i = 0; i < info.poolNames.GetItemCount(); ++i) {
+    const Tvk_String* path = NameAt(info.poolNames, i);
+    if (PoolItem* pool = path ? pools->GetPoolItem(path->GetString()) : nullptr)
+      AddChannelsFromPoolToPoolInfo(channel, pool);
+  }
 }

@@ -23,11 +23,13 @@
 #include "internal/IntList.h"
 #include "internal/LittleEndian.h"
 #include "internal/NodeLayout.h"
+#include "internal/PoolRecordTags.h"
 #include "internal/PublicCallCodec.h"
 #include "internal/PublicCallResolution.h"
 #include "internal/RecordReader.h"
 
 using channel_record::BlockRead;
+using channel_record::ReadPools;
 using channel_record::RecordReader;
 
 namespace {
@@ -134,24 +136,6 @@ void RelativiseFileName(PublicCallInfo& info, Tvk_Channel* target, Tvk_ChannelGr
 }
 
 // ---- reading ------------------------------------------------------------------------------
-
-// Reads entries until `count` is reached or an entry is neither a text nor a
-// lone empty tag (nothing later could be one either), so a count larger than
-// the data never makes the loop run on.
-void ReadNames(RecordReader& reader, std::int32_t count, const char* textTag, const char* emptyTag, Tvk_List& names) {
-  for (std::int32_t e = 0; e < count; ++e) {
-    std::string text;
-    bool hasText = false;
-    const BlockRead read = reader.Text(textTag, text, hasText, std::string::npos);
-    if (read == BlockRead::kRead && hasText) {
-      Tvk_String* name = new Tvk_String;
-      name->SetString(text.c_str());
-      if (names.AddItem(name) < 0) delete name;
-    }
-    const bool emptyEntry = reader.Marker(emptyTag);
-    if ((read != BlockRead::kRead && !emptyEntry) || reader.Truncated()) return;
-  }
-}
 
 // A record without "CHRP" came from a writer that stored only the link
 // position: the target is counted back from the node's index. Wrapping keeps
@@ -280,28 +264,6 @@ bool ReadLinks(RecordReader& reader, Tvk_Channel& channel, Tvk_ChannelGroup& gro
   return true;
 }
 
-void ReadPools(RecordReader& reader, Tvk_Channel& channel) {
-  std::uint8_t usePool = 0;
-  if (reader.Byte("CHUP", usePool) == BlockRead::kRead) ChannelAccess::UsePoolChannel(channel) = usePool != 0;
-
-  std::int32_t poolPathCount = 0;
-  if (reader.Int32("CHNC", poolPathCount) == BlockRead::kRead) {
-    ChannelPoolInfo*& poolInfo = ChannelAccess::PoolInfo(channel);
-    if (!poolInfo) poolInfo = new ChannelPoolInfo;
-    ReadNames(reader, poolPathCount, "CHPN", "CHEN", poolInfo->poolNames);
-    poolInfo->timeStamp = 0;  // the pool channels are looked up again
-  }
-
-  std::int32_t membershipCount = 0;
-  if (reader.Int32("CPNC", membershipCount) != BlockRead::kRead) return;
-  Tvk_List*& poolNames = ChannelAccess::PoolNames(channel);
-  if (!poolNames) poolNames = new Tvk_List;
-  // The names are kept; joining the pools they name is the pool registry's
-  // CreatePoolItem(name, channel), which is not part of the engine yet, so the
-  // channel joins no pool on load.
-  ReadNames(reader, membershipCount, "CPNP", "CPEN", *poolNames);
-}
-
 }  // namespace
 
 bool Tvk_Channel::SaveChannel(TvkFileSaver& saver) {
@@ -324,11 +286,9 @@ bool Tvk_Channel::SaveChannel(TvkFileSaver& saver) {
   SaveLinks(saver, children_, placeholderLinks_);
   SaveByte(saver, "CHUP", usePoolChannel_ ? 1 : 0);
 
-  if (channelPoolInfo_) {
-    SaveNames(saver, channelPoolInfo_->poolNames, "CHNC", "CHPN", "CHEN");
-  } else if (poolNames_) {
-    SaveNames(saver, *poolNames_, "CPNC", "CPNP", "CPEN");
-  }
+  // A pool user may be a pool member as well: both lists are kept.
+  if (channelPoolInfo_) SaveNames(saver, channelPoolInfo_->poolNames, "CHNC", "CHPN", "CHEN");
+  if (poolNames_) SaveNames(saver, *poolNames_, "CPNC", "CPNP", "CPEN");
   return true;
 }
 

@@ -76,6 +76,7 @@ void Engine::IncreaseTreeCount() {
       if (channel) channel->LinkPoolToChannel();
     }
     poolLinkQueue_.ClearItems();
+    poolLinkQueued_.clear();
   }
   DoEvent(kEventFrame, 0);
 }
@@ -87,10 +88,17 @@ void Engine::UpdateChannelTree() {
 }
 
 void Engine::DoLinkPoolToChannel(Tvk_Channel* channel) {
-  for (int i = 0; i < poolLinkQueue_.GetItemCount(); ++i) {
-    if (poolLinkQueue_.GetItem(i) == channel) return;
+  if (!poolLinkQueued_.insert(channel).second) return;
+  if (poolLinkQueue_.AddItem(channel) < 0) poolLinkQueued_.erase(channel);
+}
+
+// The queue does not own its channels: one deleted before the next frame
+// must not be laid out then.
+void Engine::CancelLinkPoolToChannel(Tvk_Channel* channel) {
+  if (poolLinkQueued_.erase(channel) == 0) return;
+  for (int i = poolLinkQueue_.GetItemCount() - 1; i >= 0; --i) {
+    if (poolLinkQueue_.GetItem(i) == channel) poolLinkQueue_.RemoveItem(i);
   }
-  poolLinkQueue_.AddItem(channel);
 }
 
 void Engine::Release() {
@@ -132,6 +140,7 @@ void Engine::Release() {
   for (int i = 0; i < eventTargets_.GetItemCount(); ++i) delete static_cast<EventTarget*>(eventTargets_.GetItem(i));
   eventTargets_.ClearItems();
 
+  loadedExports_.clear();
   for (int i = libraries_.GetItemCount() - 1; i >= 0; --i) {
     platform::UnloadLibrary(static_cast<HINSTANCE>(libraries_.GetItem(i)));
   }

@@ -8,6 +8,7 @@
 #include "EngineInterface.h"
 #include "ProjectPackageLoader.h"
 #include "TranslationChannel.h"
+#include "channel/ChannelPoolManagement.h"
 #include "foundation/BoundedText.h"
 #include "foundation/Guid.h"
 #include "group/FileChannels.h"
@@ -27,7 +28,7 @@ EngineInterfaceExt::EngineInterfaceExt()
       engineInterface_(nullptr),
       debugStrings_{},
       keepRunningApplication_(false),
-      channelPoolManagement_(nullptr),
+      channelPoolManagement_(new ChannelPoolManagement()),
       initialized_(false) {}
 
 std::atomic<int> enginesTrackingChannelCalls{0};
@@ -35,6 +36,7 @@ std::atomic<int> enginesTrackingChannelCalls{0};
 EngineInterfaceExt::~EngineInterfaceExt() {
   if (trackChannelCalling_) --enginesTrackingChannelCalls;
   delete projectLoader_;
+  delete channelPoolManagement_;
 }
 
 // The package loader belongs to the engine it reads packages for.
@@ -42,6 +44,7 @@ void EngineInterfaceExt::SetEngineInterface(EngineInterface* engine) {
   engineInterface_ = engine;
   delete projectLoader_;
   projectLoader_ = engine ? new ProjectPackageLoader(engine) : nullptr;
+  channelPoolManagement_->SetEngineInterface(engine);
 }
 
 Engine* EngineInterfaceExt::GetEngine() const { return engineInterface_ ? engineInterface_->engineImpl_ : nullptr; }
@@ -295,6 +298,10 @@ void EngineInterfaceExt::DoLinkPoolToChannel(Tvk_Channel* channel) {
 }
 
 ChannelPoolManagement* EngineInterfaceExt::GetChannelPoolManagement() { return channelPoolManagement_; }
+
+void EngineInterfaceExt::CancelLinkPoolToChannel(Tvk_Channel* channel) {
+  if (Engine* engine = GetEngine()) engine->CancelLinkPoolToChannel(channel);
+}
 bool EngineInterfaceExt::GetInitialized() { return initialized_; }
 void EngineInterfaceExt::SetInitialized(bool initialized) { initialized_ = initialized; }
 

@@ -78,6 +78,9 @@ class ENGINECORE_API EngineInterfaceExt {
   virtual void SetInitialized(bool initialized);
 
   void SetEngineInterface(EngineInterface* engine);
+  // A channel that goes leaves the queue of DoLinkPoolToChannel; its group
+  // calls this before it deletes the channel.
+  void CancelLinkPoolToChannel(Tvk_Channel* channel);
   bool GetIfTrackChannelCalling() const { return trackChannelCalling_; }
   ChannelType GetDLLType(const char* file);
   ChannelType GetDLLType(HINSTANCE instance);

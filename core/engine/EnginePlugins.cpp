@@ -115,8 +115,15 @@ bool Engine::InitEngine(HINSTANCE instance, const char* className) {
   return true;
 }
 
+Engine::PluginExports Engine::ExportsOf(HINSTANCE instance) const {
+  for (const PluginExports& exports : loadedExports_)
+    if (exports.instance == instance) return exports;
+  return {instance, reinterpret_cast<GetTypeFunction>(platform::FindLibrarySymbol(instance, "GetType")),
+          reinterpret_cast<InitDllFunction>(platform::FindLibrarySymbol(instance, "InitDLL"))};
+}
+
 DllInterface* Engine::CallInitDLL(HINSTANCE instance) {
-  auto initDll = reinterpret_cast<InitDllFunction>(platform::FindLibrarySymbol(instance, "InitDLL"));
+  const InitDllFunction initDll = ExportsOf(instance).initDll;
   if (!initDll) {
     engineInterface_->showErrorMessage("Engine::GetDLLInstance: Couldn't find external function InitDLL() in dll:");
     return nullptr;
@@ -148,6 +155,10 @@ DllInterface* Engine::LoadPluginLibrary(const char* file) {
     return nullptr;
   }
   libraries_.AddItem(instance);  // stays loaded until Release, even if what follows fails
+  // Every channel of the library is made through its exports: looked up once.
+  if (std::none_of(loadedExports_.begin(), loadedExports_.end(),
+                   [instance](const PluginExports& exports) { return exports.instance == instance; }))
+    loadedExports_.push_back(ExportsOf(instance));
   return CallInitDLL(instance);
 }
 
@@ -160,7 +171,7 @@ DllInterface* Engine::GetDLLInstance(const char* file) {
 ChannelType Engine::GetDLLType(HINSTANCE instance) {
   ChannelType type;
   if (!instance) return type;
-  auto getType = reinterpret_cast<GetTypeFunction>(platform::FindLibrarySymbol(instance, "GetType"));
+  const GetTypeFunction getType = ExportsOf(instance).getType;
   if (getType) {
     if (const ChannelType* record = getType()) type = *record;
   }

@@ -54,6 +54,7 @@ bool Tvk_ChannelGroup::RemoveChannel(int index) {
   } else if (ext != nullptr && type == TVO_PUBLICCALL) {
     ext->CheckPublicCallChannelRemoval(channel);
   }
+  if (ext != nullptr) ext->CancelLinkPoolToChannel(channel);
 
   if (!releasing_) {
     for (int i = 0; i < channels_.GetItemCount(); ++i) {

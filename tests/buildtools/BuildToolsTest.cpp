@@ -18,6 +18,7 @@
 #include <EngineCore/plugins/Tvo_Lua.h>
 
 #include "TestSupport.h"
+#include "ToolRoundTrip.h"
 
 namespace {
 
@@ -199,17 +200,6 @@ std::string RoundTripDescription() {
 })";
 }
 
-// Two group files that differ only in the group's own GUID, new with every
-// build.
-void ExpectSameButTheGroupGuid(const std::string& first, const std::string& again) {
-  const std::string before = ReadText(first), after = ReadText(again);
-  ASSERT_EQ(before.size(), after.size());
-  const std::size_t guid = before.find("CGGG") + 8;
-  ASSERT_EQ(after.find("CGGG") + 8, guid);
-  EXPECT_EQ(before.substr(0, guid), after.substr(0, guid));
-  EXPECT_EQ(before.substr(guid + sizeof(GUID)), after.substr(guid + sizeof(GUID)));
-}
-
 // What varnel-inspect --json writes about a built group builds that group
 // again.
 TEST_F(BuildTools, InspectedGroupBuildsTheSameGroupAgain) {
@@ -223,7 +213,7 @@ TEST_F(BuildTools, InspectedGroupBuildsTheSameGroupAgain) {
   const ToolRun rebuild = Run(VARNEL_BUILD_TOOL_PATH, {inspected, "-o", again});
   ASSERT_EQ(rebuild.status, 0) << rebuild.err;
 
-  ExpectSameButTheGroupGuid(first, again);
+  EXPECT_TRUE(buildtests::SameButTheGroupGuid(first, again));
 
   // The inspection decoded what was described.
   const nlohmann::json doc = nlohmann::json::parse(firstView.out);
@@ -321,7 +311,7 @@ TEST_F(BuildTools, PhysicsRecordsSurviveInspectionAndRebuilding) {
   WriteText(inspected, view.out);
   const ToolRun rebuild = Run(VARNEL_BUILD_TOOL_PATH, {inspected, "-o", again});
   ASSERT_EQ(rebuild.status, 0) << rebuild.err;
-  ExpectSameButTheGroupGuid(first, again);
+  EXPECT_TRUE(buildtests::SameButTheGroupGuid(first, again));
 
   const nlohmann::json channels = nlohmann::json::parse(view.out)["group"]["channels"];
   EXPECT_EQ(channels[0]["typeName"], "World Settings");

@@ -4,18 +4,16 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
 #include "TestSupport.h"
+#include "ToolRoundTrip.h"
 
 namespace {
 
-using testsupport::ReadText;
 using testsupport::ToolRun;
-using testsupport::WriteText;
 
 // Every kind of column, empty slots, and channel cells naming channels of
 // the group.
@@ -42,32 +40,18 @@ class TableTools : public ::testing::Test {
 };
 
 TEST_F(TableTools, AnInspectedTableBuildsTheSameGroupAgain) {
-  const std::string description = dir_.File("board.json"), first = dir_.File("first.cgr");
-  const std::string inspected = dir_.File("inspected.json"), again = dir_.File("again.cgr");
-  WriteText(description, kTableDescription);
-  const ToolRun build = Run(VARNEL_BUILD_TOOL_PATH, {description, "-o", first});
-  ASSERT_EQ(build.status, 0) << build.err;
-  const ToolRun view = Run(VARNEL_INSPECT_PATH, {"--json", first});
-  ASSERT_EQ(view.status, 0) << view.err;
-  WriteText(inspected, view.out);
-  const ToolRun rebuild = Run(VARNEL_BUILD_TOOL_PATH, {inspected, "-o", again});
-  ASSERT_EQ(rebuild.status, 0) << rebuild.err;
+  buildtests::RoundTrip trip;
+  ASSERT_NO_FATAL_FAILURE(buildtests::BuildInspectAndRebuild(kTableDescription, dir_, trip));
+  EXPECT_TRUE(buildtests::SameButTheGroupGuid(trip.first, trip.again));
 
-  // The files differ only in the group's own GUID, new with every build.
-  const std::string before = ReadText(first), after = ReadText(again);
-  ASSERT_EQ(before.size(), after.size());
-  const std::size_t guid = before.find("CGGG") + 8;
-  EXPECT_EQ(before.substr(0, guid), after.substr(0, guid));
-  EXPECT_EQ(before.substr(guid + 16), after.substr(guid + 16));
-
-  const nlohmann::json table = nlohmann::json::parse(view.out)["group"]["channels"][0]["table"];
+  const nlohmann::json table = nlohmann::json::parse(trip.view.out)["group"]["channels"][0]["table"];
   EXPECT_EQ(table["name"], "High scores");
   EXPECT_EQ(table["columns"][3], nlohmann::json::parse(
                                      R"({"name": "Token", "kind": "channel",
                                          "channelType": "91C5F2E8-3A07-4B6D-8E19-C4B27A05D6E3"})"));
   EXPECT_EQ(table["rows"], nlohmann::json::parse(R"([[1.5, "caf\u00e9", -3, 1], [null, "", 2147483647, null],
                                                      [2.0, null, 0, 2]])"));
-  const ToolRun text = Run(VARNEL_INSPECT_PATH, {first});
+  const ToolRun text = Run(VARNEL_INSPECT_PATH, {trip.first});
   EXPECT_NE(text.out.find("table of channel 0: \"High scores\", 4 columns, 3 rows"), std::string::npos) << text.out;
 }
 
@@ -104,12 +88,7 @@ TEST_F(TableTools, RefusesBadTablesClearly) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    const std::string description = dir_.File("bad.json"), output = dir_.File("bad.cgr");
-    WriteText(description, c.text);
-    const ToolRun run = Run(VARNEL_BUILD_TOOL_PATH, {description, "-o", output});
-    EXPECT_NE(run.status, 0);
-    EXPECT_NE(run.err.find(c.expected), std::string::npos) << run.err;
-    EXPECT_FALSE(std::filesystem::exists(output));
+    buildtests::ExpectBuildRefused(c.text, c.expected, dir_);
   }
 }
 

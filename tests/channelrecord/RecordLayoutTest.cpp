@@ -135,9 +135,9 @@ TEST_F(RecordLayoutTest, ParameterChannelWritesItsParameterNumber) {
   EXPECT_EQ(Hex(Save(*parameter)), Hex(Head("p", TVO_PARAMETER) + Int("CEXI", 6) + NoLinks()));
 }
 
-// The pool-user names win over memberships; an entry without text keeps its
-// place as a lone tag.
-TEST_F(RecordLayoutTest, PoolUserNamesAreWrittenInsteadOfMemberships) {
+// A pool user's paths come first, then its memberships; an entry without
+// text keeps its place as a lone tag.
+TEST_F(RecordLayoutTest, PoolUserPathsAreWrittenBeforeMemberships) {
   RecordChannel* user = Add("u");
   user->SetIfUsePoolChannel(true);
   char cars[] = "World@Cars";
@@ -150,7 +150,8 @@ TEST_F(RecordLayoutTest, PoolUserNamesAreWrittenInsteadOfMemberships) {
   channelInternal.AddChannelToPool(user, member);
 
   EXPECT_EQ(Hex(Save(*user)), Hex(Head("u", TVO_PRIVATE) + Int("CHLC", 0) + Byte("CHUP", 1) + Int("CHNC", 3) +
-                                  Text("CHPN", "World@Cars") + Lone("CHEN") + Text("CHPN", "Trucks")));
+                                  Text("CHPN", "World@Cars") + Lone("CHEN") + Text("CHPN", "Trucks") +
+                                  Int("CPNC", 1) + Text("CPNP", "Members")));
 }
 
 TEST_F(RecordLayoutTest, MembershipsAreWrittenWhenTheChannelUsesNoPool) {

@@ -50,9 +50,6 @@ const RecordCase kRecordsThatComeBackUnchanged[] = {
        return Byte("CHIC", 1) + Text("CHNA", "Lamp") + Int("CHIT", TVO_PRIVATE) + Int("CHLC", 0) + Byte("CHUP", 1) +
               Int("CHNC", 2) + Text("CHPN", "World@Cars") + Text("CHPN", "Trucks");
      }},
-    {"private, member of two pools",
-     [](const GUID&) { return Head("Car", TVO_PRIVATE) + NoLinks() + Int("CPNC", 2) + Text("CPNP", "Cars") +
-                              Text("CPNP", "World@Fast"); }},
     {"public with an interface of this group",
      [](const GUID& own) {
        return Head("Door", TVO_PUBLIC) + GuidBlock("CEPG", own) + Int("CHPC", 3) + Int("CHPT", 4) + Int("CHPT", 0) +

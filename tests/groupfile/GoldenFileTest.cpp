@@ -96,7 +96,7 @@ class GoldenFileTest : public GroupFileTest {
     char textures[] = "Textures", models[] = "Models", unused[] = "Unused", members[] = "Members";
     channelInternal.AddPoolToChannel(pooled, textures);
     channelInternal.AddPoolToChannel(pooled, models);
-    channelInternal.AddChannelToPool(pooled, unused);  // a channel with pool paths writes only those
+    channelInternal.AddChannelToPool(pooled, unused);  // a pool user may be a member as well
     channelInternal.AddChannelToPool(shared, members);
 
     root->SetChild(caller, -1, 0);
@@ -139,6 +139,7 @@ class GoldenFileTest : public GroupFileTest {
 
     file.Int("CHIX", 2).Guid("CHID", kLinkerType).Append(RecordStart("Pooled", TVO_PRIVATE));
     UnlinkedNodes(file).Byte("CHUP", 0).Int("CHNC", 2).Text("CHPN", "Textures").Text("CHPN", "Models");
+    file.Int("CPNC", 1).Text("CPNP", "Unused");
 
     file.Int("CHIX", 3).Guid("CHID", kLinkerType).Tag("CHES").Append(RecordStart("Caller", TVO_PUBLICCALL));
     file.Block("CHES", GoldenCallBlock()).Byte("CHTM", 1).Int("CHLC", 0).Byte("CHUP", 0);

@@ -88,6 +88,8 @@ class Reader {
   std::string Place(const char* key, std::size_t index) const { return Place(key) + "[" + std::to_string(index) + "]"; }
   std::string Place(const char* key) const { return (place_.empty() ? std::string() : place_ + ".") + key; }
   const std::string& FileName() const { return fileName_; }
+  const std::string& Place() const { return place_; }
+  const json& Object() const { return object_; }
 
  private:
   const json& object_;
@@ -232,6 +234,7 @@ ChannelDescription ReadChannel(const Reader& r, const std::string& fileName, con
     if (!value->is_number()) r.Fail("\"value\" must be a number");
     channel.value = value->get<double>();
   }
+  channel.pools = ParsePools(r.Object(), r.Place(), fileName);
   if (const json* table = r.Member("table")) {
     channel.table = ParseTable(*table, r.Place("table"), fileName, [&](int number, const std::string& place) {
       return numbers.PlaceOfNumber(number, Reader(*table, place, fileName));

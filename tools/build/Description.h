@@ -12,6 +12,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "PoolDescription.h"
+
 namespace buildtools {
 
 struct LinkDescription {
@@ -78,6 +80,7 @@ struct ChannelDescription {
   // and its object, read once the channel's type is known.
   std::string recordKey;
   std::optional<nlohmann::json> record;
+  ChannelPoolsDescription pools;
 };
 
 struct ParameterDescription {

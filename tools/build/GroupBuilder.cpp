@@ -77,6 +77,7 @@ class Builder {
     }
     if (isValue && c.value) static_cast<Tvo_FloatChannel*>(channel)->SetFloat(static_cast<float>(*c.value));
     if (c.record) SetPhysicsRecord(channel, type, c, place);
+    ApplyPools(engine_, channel, c.pools, descriptionName_, place);
     return channel;
   }
 

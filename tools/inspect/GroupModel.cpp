@@ -141,7 +141,7 @@ std::size_t ReadSlot(const TagStream& stream, std::size_t at, ChannelRecord& rec
       if (at + 1 < items.size() && items[at + 1].tag == "CHUL") link.linkPosition = stream.Int(items[++at]);
       if (at + 1 < items.size() && items[at + 1].tag == "CHRP") link.target = stream.Int(items[++at]);
       if (child != -1) record.links.push_back(link);
-    } else if (linksCounted && linksLeft == 0) {
+    } else if (linksCounted && linksLeft == 0 && !ReadPoolItem(stream, item, record.pools)) {
       ReadTypeData(stream, item, record);
     }
   }

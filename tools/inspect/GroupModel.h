@@ -9,6 +9,7 @@
 #include <EngineCore/foundation/Guid.h>
 
 #include "PhysicsRecordJson.h"
+#include "PoolRecord.h"
 #include "TableRecord.h"
 #include "TagStream.h"
 
@@ -58,6 +59,7 @@ struct ChannelRecord {
   std::optional<float> value;
   std::optional<TableRecord> table;  // an array table channel's table
   std::optional<buildtools::PhysicsRecord> physics;
+  ChannelPoolsRecord pools;
 };
 
 struct Parameter {

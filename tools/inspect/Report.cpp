@@ -70,6 +70,7 @@ void WriteChannelTable(std::ostream& out, const GroupModel& group, const TypeNam
   for (const ChannelRecord& c : group.channels) {
     if (c.table) WriteTableSummary(out, c.index, *c.table);
     WriteCrossGroupData(out, c);
+    WritePoolSummary(out, c.index, c.pools);
   }
   for (const Parameter& p : group.parameters) out << "parameter \"" << p.name << "\" of type " << GuidText(p.typeGuid) << "\n";
   for (const std::string& problem : group.problems) out << "problem: " << problem << "\n";
@@ -126,6 +127,7 @@ nlohmann::json ChannelJson(const ChannelRecord& c, const TypeNames& types) {
   if (c.value) channel["value"] = static_cast<double>(*c.value);
   if (c.table) channel["table"] = TableJson(*c.table);
   if (c.physics) channel[buildtools::RecordKey(*c.physics)] = buildtools::RecordJson(*c.physics);
+  AddPoolJson(channel, c.pools);
   return channel;
 }
 

@@ -3,6 +3,10 @@
 // The state of one running engine. Not exported: channels and hosts reach it
 // through EngineInterface and EngineInterfaceExt only.
 
+#include <cstdint>
+#include <unordered_set>
+#include <vector>
+
 #include "engine/WindowMessage.h"
 #include "foundation/ChannelType.h"
 #include "foundation/Guid.h"
@@ -78,6 +82,7 @@ class Engine {
   void IncreaseTreeCount();
   void UpdateChannelTree();
   void DoLinkPoolToChannel(Tvk_Channel* channel);
+  void CancelLinkPoolToChannel(Tvk_Channel* channel);
   void Release();
 
   // Channel code runs while the depth is above 0 (ChannelRunScope); groups
@@ -114,6 +119,14 @@ class Engine {
   void CancelDynamicGroupLoads();
   void RetireGroup(Tvk_ChannelGroup* group);
   void DeleteRetiredGroups();
+  // The two exports of a library loaded for good, looked up once when it was
+  // loaded; for any other library (a probe) they are looked up on each call.
+  struct PluginExports {
+    HINSTANCE instance;
+    ChannelType* (*getType)();
+    DllInterface* (*initDll)();
+  };
+  PluginExports ExportsOf(HINSTANCE instance) const;
   DllInterface* CallInitDLL(HINSTANCE instance);
   DllInterface* LoadPluginLibrary(const char* file);
   Tvk_Channel* CreateChannelFromInstance(HINSTANCE instance, Tvk_ChannelGroup* group, bool createChildren);
@@ -133,11 +146,15 @@ class Engine {
   bool initialized_;
   Tvk_List threads_;
   Tvk_List libraries_;
+  std::vector<PluginExports> loadedExports_;
   Tvk_List eventTargets_;
   int currentEvent_;
   WindowMessage windowMessage_;
   int startGroup_;
   Tvk_List poolLinkQueue_;
+  // What poolLinkQueue_ holds, so that a parent asking again, or a channel
+  // that goes, costs no walk over the queue.
+  std::unordered_set<const Tvk_Channel*> poolLinkQueued_;
   int channelRunDepth_ = 0;
   Tvk_List retiredGroups_;
 };
