@@ -11,6 +11,7 @@
 #include "foundation/Diagnostics.h"
 #include "foundation/DllInterface.h"
 #include "foundation/Guid.h"
+#include "foundation/Progress.h"
 #include "foundation/Tvk_List.h"
 #include "foundation/Tvk_String.h"
 

@@ -13,6 +13,7 @@ set(VARNEL_PUBLIC_HEADERS
   foundation/Diagnostics.h
   foundation/DllInterface.h
   foundation/Guid.h
+  foundation/Progress.h
   foundation/Tvk_List.h
   foundation/Tvk_String.h
   channel/ChannelDependency.h

@@ -6,7 +6,13 @@ packages=(
   cmake g++ make pkg-config
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   liblua5.1-0-dev libode-dev nlohmann-json3-dev libcurl4-openssl-dev uuid-dev libstb-dev
+  libcairo2-dev libcpp-httplib-dev libcli11-dev
 )
+# The live page's browser check runs when Chromium is there; it is large, so
+# only VARNEL_BROWSER_CHECK=1 installs it.
+if [ "${VARNEL_BROWSER_CHECK:-0}" = 1 ]; then
+  packages+=(chromium)
+fi
 
 missing=()
 for p in "${packages[@]}"; do

@@ -20,6 +20,7 @@
 #include "engine/EngineInterface.h"
 #include "engine/EngineInterfaceExt.h"
 #include "foundation/BoundedText.h"
+#include "foundation/Progress.h"
 #include "internal/GroupRecords.h"
 #include "internal/RequestLinking.h"
 
@@ -292,6 +293,36 @@ class LoadReport {
   EngineInterface* engine_;
 };
 
+// A group of many channels takes a while to load: its slots are reported as
+// they are read, and the end (loaded or not) once the object goes.
+class SlotProgress {
+ public:
+  static constexpr std::int32_t kSlotsWorthReporting = 1000;
+
+  SlotProgress(const char* fileName, std::int32_t slots) : reporting_(slots >= kSlotsWorthReporting) {
+    report_.what = fileName && *fileName ? fileName : "channel group";
+    report_.unit = "channels";
+    report_.total = slots > 0 ? static_cast<std::uint64_t>(slots) : 0;
+  }
+  ~SlotProgress() {
+    if (!reporting_) return;
+    report_.finished = true;
+    ReportProgress(report_);
+  }
+  SlotProgress(const SlotProgress&) = delete;
+  SlotProgress& operator=(const SlotProgress&) = delete;
+
+  void Read(std::int32_t slot) {
+    if (!reporting_) return;
+    report_.done = static_cast<std::uint64_t>(slot) + 1;
+    ReportProgress(report_);
+  }
+
+ private:
+  const bool reporting_;
+  ProgressReport report_;
+};
+
 }  // namespace
 
 // One load of a group stream into a group, step by step. Every failure
@@ -308,8 +339,11 @@ class GroupStreamLoad {
     SkipOptionalBlock(loader_, "ENVR");
     std::int32_t slotCount = 0;
     if (!ReadInt32Tag(loader_, "CHCO", slotCount) || slotCount < 0) return report_.NoItemCount();
-    for (std::int32_t i = 0; i < slotCount; ++i)
+    SlotProgress progress(group_.fileName_.GetString(), slotCount);
+    for (std::int32_t i = 0; i < slotCount; ++i) {
+      progress.Read(i);
       if (!ReadSlot(i)) return false;
+    }
     group_internal::LinkRequestsOfPresentChannels(group_, group_.requests_, group_.engine_);
     ReadInt32Tag(loader_, "CHSC", group_.startChannel_);
     ReadParameters();

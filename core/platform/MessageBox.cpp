@@ -56,4 +56,6 @@ MessageBoxAnswer ShowModalMessageBox(HWND owner, const char* text, const char* c
 
 bool StandardInputIsTerminal() { return isatty(STDIN_FILENO) == 1; }
 
+bool StandardErrorIsTerminal() { return isatty(STDERR_FILENO) == 1; }
+
 }  // namespace platform

@@ -30,5 +30,7 @@ using MessageBoxHandler = std::function<MessageBoxAnswer(const MessageBoxRequest
 ENGINECORE_API MessageBoxHandler SetMessageBoxHandler(MessageBoxHandler handler);
 // Whether standard input is a terminal a person can answer at.
 ENGINECORE_API bool StandardInputIsTerminal();
+// Whether standard error is a terminal, where a progress line can be redrawn.
+ENGINECORE_API bool StandardErrorIsTerminal();
 
 }  // namespace platform

@@ -84,8 +84,9 @@ TEST_F(PoolTools, RefusesBadPoolKeysClearly) {
 // members of its own group; the two members of the group it loads in frame 5
 // are reached from frame 6 on.
 TEST_F(PoolTools, PoolExampleOfTheBuildReachesTheMembersOfBothGroups) {
-  const ToolRun run = Run(VARNEL_VIEWER_PATH, {VARNEL_POOLS_GROUP, "--frames", "7", "--watch", "Total", "--watch",
-                                               "Member count"});
+  // --verbose: the engine's messages for developers are looked through too.
+  const ToolRun run = Run(VARNEL_VIEWER_PATH, {VARNEL_POOLS_GROUP, "--verbose", "--frames", "7", "--watch", "Total",
+                                               "--watch", "Member count"});
   ASSERT_EQ(run.status, 0) << run.err;
   for (const char* line : {"frame 1 ", "Total = 0  Member count = 0\n", "frame 5 ", "Total = 35  Member count = 3\n",
                            "frame 6 ", "Total = 1135  Member count = 5\n"})

@@ -52,8 +52,9 @@ class ProjectTools : public ::testing::Test {
   // The values of the watched channel the viewer wrote, frame by frame.
   std::vector<double> Watch(const std::string& package, int frames, const std::string& name) {
     const std::string csv = dir_.File(name + ".csv");
-    const ToolRun view =
-        Run(VARNEL_VIEWER_PATH, {package, "--frames", std::to_string(frames), "--watch", name, "--csv", csv});
+    // --verbose: the engine's messages for developers are looked through too.
+    const ToolRun view = Run(VARNEL_VIEWER_PATH,
+                             {package, "--verbose", "--frames", std::to_string(frames), "--watch", name, "--csv", csv});
     EXPECT_EQ(view.status, 0) << view.err;
     EXPECT_EQ(view.err.find("Couldn't autoload group"), std::string::npos) << view.err;
     std::vector<double> values;

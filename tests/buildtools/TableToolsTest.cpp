@@ -95,8 +95,10 @@ TEST_F(TableTools, RefusesBadTablesClearly) {
 // The high-score example of the build: the script reads its notes, loads
 // the bonus level over the following frames and keeps the table sorted.
 TEST_F(TableTools, HighScoreExampleOfTheBuildPlays) {
-  const ToolRun run = Run(VARNEL_VIEWER_PATH, {VARNEL_HISCORE_GROUP, "--frames", "40", "--fps", "50", "--watch",
-                                               "Top score", "--watch", "Bonus progress", "--watch", "Notes length"});
+  // The script's messages are the engine's messages for developers.
+  const ToolRun run = Run(VARNEL_VIEWER_PATH, {VARNEL_HISCORE_GROUP, "--verbose", "--frames", "40", "--fps", "50",
+                                               "--watch", "Top score", "--watch", "Bonus progress", "--watch",
+                                               "Notes length"});
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_NE(run.err.find("found file   Welcome to the high-score table."), std::string::npos) << run.err;
   EXPECT_NE(run.out.find("frame 1 "), std::string::npos) << run.out;

@@ -31,6 +31,7 @@ inline constexpr GUID kSharedAType = TestType(10);
 inline constexpr GUID kSharedBType = TestType(11);
 inline constexpr GUID kUpdatedType = TestType(12);     // reports versions 1, 54, 2
 inline constexpr GUID kThrowingType = TestType(13);    // its constructor throws out of InitDLL
+inline constexpr GUID kHangingType = TestType(14);     // its call never returns
 inline constexpr GUID kMissingType = TestType(99);     // offered by no plug-in
 
 // Names of the automatically created children.

@@ -1,19 +1,24 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include <EngineCore/engine/EngineControl.h>
 #include <EngineCore/engine/EngineInterface.h>
+#include <EngineCore/engine/EngineInterfaceExt.h>
 #include <EngineCore/group/TvkFile.h>
 #include <EngineCore/group/Tvk_ChannelGroup.h>
 #include <EngineCore/plugins/Tvo_FloatChannel.h>
 #include <EngineCore/plugins/Tvo_Lua.h>
 
+#include "TestPluginTypes.h"
 #include "TestSupport.h"
+#include "ViewerSupport.h"
 
 namespace {
 
@@ -21,6 +26,7 @@ using testsupport::CsvRows;
 using testsupport::ReadText;
 using testsupport::ShellQuoted;
 using testsupport::ToolRun;
+using viewertest::WriteCountingGroup;
 
 class Viewer : public ::testing::Test {
  protected:
@@ -32,30 +38,6 @@ class Viewer : public ::testing::Test {
   testsupport::ScopedSettingsRoot settings_;
   testsupport::TempDir dir_;
 };
-
-// A group whose start channel is a script that counts its calls into the
-// linked value channel "Counter".
-std::string WriteCountingGroup(const std::string& path) {
-  testsupport::StartedEngine engine(testsupport::BuildEngineDir());
-  Tvk_ChannelGroup* group = engine->CreateNewGroup("Counting", false, -1);
-  auto* counter = static_cast<Tvo_FloatChannel*>(engine->InitChannelFromType(kValueChannelType, group, true));
-  auto* script = static_cast<Tvo_Lua*>(engine->InitChannelFromType(kLuaScriptType, group, true));
-  EXPECT_NE(counter, nullptr);
-  EXPECT_NE(script, nullptr);
-  if (!counter || !script) return path;
-  counter->SetChannelName("Counter");
-  EXPECT_NE(script->SetChild(counter, -1, 0), -1);
-  EXPECT_TRUE(script->SetScript(R"(
-calls = 0
-function CallChannel()
-  calls = calls + 1
-  channel.GetChild(0):SetValue(calls)
-end
-)")) << script->GetError();
-  group->SetStartChannel(script->GetChannelIDIndexNr());
-  EXPECT_TRUE(group->SaveChannelGroup(path.c_str()));
-  return path;
-}
 
 TEST_F(Viewer, RunsAGroupFileAndWritesTheWatchedValuesPerFrame) {
   const std::string group = WriteCountingGroup(dir_.File("counting.cgr"));
@@ -114,62 +96,145 @@ TEST_F(Viewer, StopsWhenItsBudgetIsSpent) {
   }
 }
 
-// Counts the occurrences of a text.
-std::size_t CountOf(const std::string& text, const std::string& what) {
-  std::size_t count = 0;
-  for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size())) ++count;
-  return count;
+// The chart's format follows the file's ending.
+TEST_F(Viewer, PlotsTheWatchedValuesAsPngOrSvg) {
+  const std::string group = WriteCountingGroup(dir_.File("counting.cgr"));
+  for (const std::string name : {"plot.png", "plot.svg"}) {
+    const std::string plot = dir_.File(name);
+    const ToolRun run = Run({"--frames", "12", "--watch", "Counter", "--watch", "<absent&>", "--plot", plot, group});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::string text = ReadText(plot);
+    if (name == "plot.png") {
+      EXPECT_EQ(text.substr(0, 8), "\x89PNG\r\n\x1a\n");
+    } else {
+      EXPECT_EQ(text.rfind("<?xml", 0), 0u) << text.substr(0, 100);
+      EXPECT_NE(text.find("</svg>"), std::string::npos);
+    }
+  }
 }
 
-// The chart is well-formed markup: one polyline per watched name (a name
-// with markup characters included) and every element closed.
-TEST_F(Viewer, PlotsTheWatchedValuesAsAnSvgChart) {
+// A long run is thinned: four times the frames make about the same chart.
+TEST_F(Viewer, ALongRunIsThinnedToAChartOfBoundedSize) {
   const std::string group = WriteCountingGroup(dir_.File("counting.cgr"));
-  const std::string svg = dir_.File("plot.svg");
-  const ToolRun run = Run({"--frames", "12", "--watch", "Counter", "--watch", "<absent&>", "--plot", svg, group});
-  ASSERT_EQ(run.status, 0) << run.err;
-  const std::string text = ReadText(svg);
-  ASSERT_EQ(text.rfind("<?xml", 0), 0u) << text;
-  EXPECT_NE(text.find("<svg"), std::string::npos);
-  EXPECT_NE(text.find("</svg>"), std::string::npos);
-  EXPECT_EQ(CountOf(text, "<polyline"), 2u);
-  EXPECT_NE(text.find("&lt;absent&amp;&gt;"), std::string::npos) << "legend names the watched value";
-  EXPECT_EQ(text.find("<absent"), std::string::npos) << "a name must not become markup";
-  EXPECT_EQ(CountOf(text, "<"), CountOf(text, ">"));
-  // Every tag opened is closed: self-closing or matched by its end tag.
-  EXPECT_EQ(CountOf(text, "<g"), CountOf(text, "</g>"));
-  EXPECT_EQ(CountOf(text, "<text"), CountOf(text, "</text>"));
-  EXPECT_GE(CountOf(text, "<text"), 12u) << "labelled ticks on both axes and a legend";
-  // The counter's line has a point for each of the twelve frames.
-  const std::size_t line = text.find("<polyline");
-  const std::size_t points = text.find("points=\"", line) + 8;
-  const std::string coordinates = text.substr(points, text.find('"', points) - points);
-  EXPECT_EQ(CountOf(coordinates, ","), 12u) << coordinates;
-}
-
-// A long run is thinned, and its line still reaches the last frame.
-TEST_F(Viewer, ALongRunIsThinnedToAChartThatStillEndsAtTheLastFrame) {
-  const std::string group = WriteCountingGroup(dir_.File("counting.cgr"));
-  const std::string svg = dir_.File("plot.svg");
-  const ToolRun run = Run({"--frames", "4500", "--every", "1", "--watch", "Counter", "--plot", svg, group});
-  ASSERT_EQ(run.status, 0) << run.err;
-  const std::string text = ReadText(svg);
-  const std::size_t points = text.find("points=\"", text.find("<polyline")) + 8;
-  const std::string coordinates = text.substr(points, text.find('"', points) - points);
-  const std::size_t count = CountOf(coordinates, ",");
-  EXPECT_GT(count, 1000u);
-  EXPECT_LE(count, 2001u);
-  // The x axis runs from 70 to 630; the last point sits at its end.
-  const std::size_t last = coordinates.rfind(' ', coordinates.size() - 2);
-  EXPECT_EQ(coordinates.substr(last + 1, 4), "630,") << coordinates.substr(last);
+  std::size_t sizes[2];
+  const char* frames[] = {"2000", "8000"};
+  for (int i = 0; i < 2; ++i) {
+    const std::string svg = dir_.File(std::string("plot") + frames[i] + ".svg");
+    const ToolRun run = Run({"--frames", frames[i], "--every", "1", "--watch", "Counter", "--plot", svg, group});
+    ASSERT_EQ(run.status, 0) << run.err;
+    sizes[i] = ReadText(svg).size();
+  }
+  EXPECT_LT(sizes[1], sizes[0] * 3 / 2) << sizes[0] << " and " << sizes[1] << " bytes";
 }
 
 TEST_F(Viewer, APlotWithoutAWatchedNameOrAWritablePlaceFails) {
   const std::string group = WriteCountingGroup(dir_.File("counting.cgr"));
   EXPECT_EQ(Run({"--frames", "1", "--plot", dir_.File("p.svg"), group}).status, 64);
+  EXPECT_EQ(Run({"--frames", "1", "--watch", "Counter", "--plot", dir_.File("p.txt"), group}).status, 64);
   const ToolRun run = Run({"--frames", "1", "--watch", "Counter", "--plot", dir_.File("no/such/dir/p.svg"), group});
   EXPECT_EQ(run.status, 5);
   EXPECT_NE(run.err.find("cannot write"), std::string::npos) << run.err;
+}
+
+// A clean run shows no engine message for developers, only how many were
+// held back; --verbose shows them, the release's count of libraries among them.
+TEST_F(Viewer, DeveloperMessagesAreCountedUnlessAskedFor) {
+  const std::string group = WriteCountingGroup(dir_.File("counting.cgr"));
+  const ToolRun quiet = Run({"--frames", "2", group});
+  ASSERT_EQ(quiet.status, 0) << quiet.err;
+  EXPECT_EQ(quiet.err.find("error"), std::string::npos) << quiet.err;
+  EXPECT_NE(quiet.err.find("engine message"), std::string::npos) << quiet.err;
+  EXPECT_NE(quiet.err.find("--verbose shows"), std::string::npos) << quiet.err;
+
+  const ToolRun verbose = Run({"--frames", "2", "--verbose", group});
+  ASSERT_EQ(verbose.status, 0) << verbose.err;
+  EXPECT_NE(verbose.err.find("engine error: Libraries loaded"), std::string::npos) << verbose.err;
+  EXPECT_EQ(verbose.err.find("--verbose shows"), std::string::npos) << verbose.err;
+
+  // The setting asks for them as --verbose does.
+  EngineControl* control = GetEngineControlInstance();
+  control->SetInstallDir(testsupport::BuildEngineDir().c_str());
+  control->SetVarnelRegKey("Software\\Varnel\\Viewer");
+  char className[] = "Settings";
+  ASSERT_TRUE(control->InitEngine(nullptr, className, nullptr));
+  EXPECT_TRUE(control->GetEngineInterface()->engineInterfaceExt->SetRegData("ShowEngineMessages", "yes"));
+  delete control;
+  const ToolRun asked = Run({"--frames", "2", group});
+  ASSERT_EQ(asked.status, 0) << asked.err;
+  EXPECT_NE(asked.err.find("engine error: Libraries loaded"), std::string::npos) << asked.err;
+}
+
+// A frame that never returns (here a plug-in's call that hangs from the
+// fifth frame on) cannot hold the run: once its time is spent, or it is
+// interrupted, the run is abandoned and the CSV file keeps the complete frames.
+TEST_F(Viewer, AFrameThatNeverReturnsIsAbandonedWhenTheRunShouldEnd) {
+  testsupport::TempInstallDir install;
+  install.AddBuiltPlugins(testsupport::kStartPlugins);
+  install.AddBuiltPlugins({"2B7D40C9-E15A-4F63-9C2E-58A1D3F07B64.dll", "value.dll", "frametime.dll", "text.dll"});
+  install.AddPlugin(std::string(VARNEL_TEST_PLUGIN_DIR) + "/Hanging.dll");
+  const std::string group = viewertest::WriteScriptGroup(dir_.File("hanging.cgr"), R"(
+calls = 0
+function CallChannel()
+  calls = calls + 1
+  channel.GetChild(0):SetValue(calls)
+  if calls == 5 then channel.GetChild(1):CallChannel() end
+end
+)", install.Dir(), testplugin::kHangingType);
+  struct Case {
+    const char* what;
+    std::vector<std::string> budget;
+    std::string prefix;
+  };
+  const Case cases[] = {
+      {"time spent", {"--seconds", "0.5", "--fps", "50"}, ""},
+      {"interrupted", {"--fps", "50"}, "timeout --preserve-status -s INT 1 "},
+  };
+  for (const Case& c : cases) {
+    const std::string csv = dir_.File("hanging.csv");
+    std::vector<std::string> args = c.budget;
+    args.insert(args.end(), {"--install-dir", install.Dir(), "--watch", "Counter", "--csv", csv, group});
+    const ToolRun run = Run(args, c.prefix);
+    EXPECT_EQ(run.status, 6) << c.what << "\n" << run.err;
+    EXPECT_NE(run.err.find("frame 5 did not return"), std::string::npos) << c.what << "\n" << run.err;
+    const auto rows = CsvRows(ReadText(csv));
+    ASSERT_EQ(rows.size(), 5u) << c.what << "\n" << ReadText(csv);
+    for (std::size_t frame = 1; frame < rows.size(); ++frame) {
+      ASSERT_EQ(rows[frame].size(), 3u) << c.what;
+      EXPECT_EQ(rows[frame][0], std::to_string(frame)) << c.what;
+      EXPECT_EQ(rows[frame][2], std::to_string(frame)) << c.what;
+    }
+  }
+}
+
+// A pace of one frame in ages: the second frame never comes, the budget
+// still ends the run on time, and no wait overflows the clock.
+TEST_F(Viewer, AVerySlowPaceStillEndsOnTime) {
+  const std::string group = WriteCountingGroup(dir_.File("counting.cgr"));
+  const std::string csv = dir_.File("slow.csv");
+  const ToolRun run = Run({"--seconds", "0.5", "--fps", "1e-300", "--watch", "Counter", "--csv", csv, group});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(CsvRows(ReadText(csv)).size(), 2u) << ReadText(csv);
+}
+
+// An output that names the project (by another path, or through a link)
+// would destroy it; it is refused and the project stays as it was.
+TEST_F(Viewer, RefusesToWriteOverItsProject) {
+  const std::string group = WriteCountingGroup(dir_.File("counting.cgr"));
+  const std::string before = ReadText(group);
+  std::filesystem::create_symlink(group, dir_.File("link.cgr"));
+  const std::vector<std::string> cases[] = {
+      {"--csv", group},
+      {"--csv", dir_.Path().string() + "/./counting.cgr"},
+      {"--csv", dir_.File("link.cgr")},
+      {"--csv", dir_.File("same.svg"), "--plot", dir_.File("same.svg")},
+  };
+  for (const auto& outputs : cases) {
+    std::vector<std::string> args = {"--frames", "2", "--watch", "Counter", group};
+    args.insert(args.end(), outputs.begin(), outputs.end());
+    const ToolRun run = Run(args);
+    EXPECT_EQ(run.status, 64) << outputs[1] << "\n" << run.err;
+    EXPECT_EQ(ReadText(group), before) << outputs[1];
+  }
 }
 
 // Paced so that each frame lies in a later tick of the engine's clock; the
@@ -248,7 +313,7 @@ TEST_F(Viewer, ReportsProjectFailuresThroughItsExitStatus) {
   const Case cases[] = {
       {"missing package", {"--frames", "1", dir_.File("absent.vnl")}, 1},
       {"package for a newer engine", {"--frames", "1", WritePackage(dir_.File("newer.vnl"), 55)}, 2},
-      {"no project", {"--frames", "1"}, 3},
+      {"example that is not there", {"--frames", "1", "--example", "absent"}, 64},
       {"group file that is no group", {"--frames", "1", notAGroup}, 4},
       {"missing group file", {"--frames", "1", dir_.File("absent.cgr")}, 4},
       {"path too long to load", {"--frames", "1", dir_.File(std::string(300, 'p') + ".vnl")}, 1},
@@ -261,13 +326,15 @@ TEST_F(Viewer, ReportsProjectFailuresThroughItsExitStatus) {
 
 TEST_F(Viewer, RefusesBadOptionsWithAMessage) {
   const std::vector<std::string> cases[] = {
-      {"--no-such-option", "x.vnl"}, {"--frames", "many", "x.vnl"}, {"--frames"},
-      {"--fps", "0", "x.vnl"},       {"--every", "0", "x.vnl"},     {"a.vnl", "b.vnl"},
-      {"--csv", "out.csv", "x.vnl"},
+      {"--no-such-option", "x.vnl"}, {"--frames", "many", "x.vnl"},   {"--frames"},
+      {"--fps", "0", "x.vnl"},       {"--every", "0", "x.vnl"},       {"a.vnl", "b.vnl"},
+      {"--csv", "out.csv", "x.vnl"}, {"--fps", "inf", "x.vnl"},       {"--fps", "1e-400", "x.vnl"},
+      {"--frames", "99999999999999999999", "x.vnl"},                  {"--seconds", "nan", "x.vnl"},
+      {"--serve", "65536", "x.vnl"}, {"--example", "demo", "x.vnl"},
   };
   for (const auto& args : cases) {
     const ToolRun run = Run(args);
-    EXPECT_EQ(run.status, 64) << args.front();
+    EXPECT_EQ(run.status, 64) << args.front() << " " << args.back();
     EXPECT_NE(run.err.find("varnel-viewer: "), std::string::npos) << run.err;
   }
 }

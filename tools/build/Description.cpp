@@ -1,15 +1,14 @@
 #include "Description.h"
 
 #include <algorithm>
-#include <fstream>
 #include <map>
 #include <nlohmann/json.hpp>
-#include <sstream>
 
 #include <EngineCore/channel/PublicCallInfo.h>
 #include <EngineCore/channel/Tvk_Channel.h>
 #include <EngineCore/group/Tvk_ChannelGroup.h>
 
+#include "FileInput.h"
 #include "PhysicsRecordJson.h"
 #include "TableDescription.h"
 
@@ -294,11 +293,9 @@ GroupDescription ParseDescription(const std::string& text, const std::string& fi
 }
 
 GroupDescription LoadDescription(const std::string& fileName) {
-  std::ifstream in(fileName, std::ios::binary);
-  if (!in) throw DescriptionError(fileName + ": cannot be read");
-  std::stringstream text;
-  text << in.rdbuf();
-  return ParseDescription(text.str(), fileName);
+  std::string text, error;
+  if (!toolsupport::ReadRegularFile(fileName, kLargestDescriptionBytes, text, error)) throw DescriptionError(error);
+  return ParseDescription(text, fileName);
 }
 
 }  // namespace buildtools

@@ -4,6 +4,7 @@
 // channel exists.
 
 #include <array>
+#include <cstdint>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -106,7 +107,10 @@ class DescriptionError : public std::runtime_error {
 // the start channel name the channels by their "index" in the file.
 GroupDescription ParseDescription(const std::string& text, const std::string& fileName);
 
-// Reads the file and parses it.
+// Descriptions larger than this are not read.
+constexpr std::uintmax_t kLargestDescriptionBytes = std::uintmax_t{64} << 20;
+
+// Reads the file (a regular file only) and parses it.
 GroupDescription LoadDescription(const std::string& fileName);
 
 }  // namespace buildtools

@@ -2,20 +2,20 @@
 // channel group from its text description with the engine and saves it.
 
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <string>
 
+#include "CommandLine.h"
 #include "Description.h"
 #include "EngineDirectory.h"
 #include "GroupBuilder.h"
+#include "OutputFiles.h"
 #include "ToolSupport.h"
 
 namespace {
 
-constexpr const char* kUsage =
-    "usage: varnel-build DESCRIPTION.json -o FILE.cgr [--install-dir DIR]\n"
-    "DESCRIPTION.json is a group description, or what varnel-inspect --json wrote about a group file.\n";
+constexpr int kExitFailed = 1;
+constexpr int kExitUsage = 2;
 
 struct Arguments {
   std::string description;
@@ -23,34 +23,28 @@ struct Arguments {
   std::string installDir;
 };
 
-bool ParseArguments(int argc, char** argv, Arguments& args) {
-  for (int i = 1; i < argc; ++i) {
-    const bool hasValue = i + 1 < argc;
-    if (std::strcmp(argv[i], "-o") == 0 && hasValue) {
-      args.output = argv[++i];
-    } else if (std::strcmp(argv[i], "--install-dir") == 0 && hasValue) {
-      args.installDir = argv[++i];
-    } else if (argv[i][0] != '-' && args.description.empty()) {
-      args.description = argv[i];
-    } else {
-      std::fprintf(stderr, "varnel-build: unexpected argument \"%s\"\n", argv[i]);
-      return false;
-    }
-  }
-  return !args.description.empty() && !args.output.empty();
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (toolsupport::AsksForHelp(argc, argv)) {
-    std::fputs(kUsage, stdout);
-    return 0;
-  }
   Arguments args;
-  if (!ParseArguments(argc, argv, args)) {
-    std::fputs(kUsage, stderr);
-    return 2;
+  auto app = toolsupport::MakeCommandLine(
+      "Builds a channel group from its description and saves it as the engine does.", "varnel-build");
+  app->add_option("DESCRIPTION.json", args.description,
+                  "a group description, or what varnel-inspect --json wrote about a group file")
+      ->required();
+  app->add_option("-o", args.output, "the group file to write (replaced only once complete)")
+      ->type_name("FILE.cgr")
+      ->required();
+  app->add_option("--install-dir", args.installDir,
+                  "the engine install directory (default: $VARNEL_ENGINE_DIR, else the one beside this program, "
+                  "else the build's)")
+      ->type_name("DIR");
+  app->footer("exit status: 0 written, 1 not written, 2 bad arguments");
+  if (auto status = toolsupport::ParseCommandLine(*app, argc, argv, kExitUsage)) return *status;
+  if (toolsupport::SameFile(args.output, args.description)) {
+    std::fprintf(stderr, "varnel-build: the output %s is the description itself; it is not overwritten\n",
+                 args.output.c_str());
+    return kExitUsage;
   }
   try {
     // The description is checked in full before the engine starts.
@@ -59,14 +53,14 @@ int main(int argc, char** argv) {
     toolsupport::ToolEngine engine(installDir, "Software\\Varnel\\Build");
     if (!engine.Get()) {
       std::fprintf(stderr, "varnel-build: the engine did not start from %s\n", installDir.c_str());
-      return 1;
+      return kExitFailed;
     }
     std::error_code error;
     const std::string output = std::filesystem::absolute(args.output, error).string();
     buildtools::BuildGroup(engine.Get(), description, args.description, error ? args.output : output);
   } catch (const buildtools::DescriptionError& error) {
     std::fprintf(stderr, "varnel-build: %s\n", error.what());
-    return 1;
+    return kExitFailed;
   }
   return 0;
 }

@@ -23,6 +23,17 @@ std::string DefaultEngineDirectory() {
   return VARNEL_BUILD_ENGINE_DIR;
 }
 
+std::string DefaultExamplesDirectory() {
+  const std::filesystem::path programDir = ProgramDirectory();
+  if (!programDir.empty()) {
+    std::error_code error;
+    const auto installed = programDir / VARNEL_INSTALLED_EXAMPLES_DIR_REL;
+    if (std::filesystem::is_directory(installed, error))
+      return std::filesystem::weakly_canonical(installed, error).string();
+  }
+  return VARNEL_BUILD_EXAMPLES_DIR;
+}
+
 std::string EngineDirectory() {
   if (const char* dir = std::getenv("VARNEL_ENGINE_DIR")) return dir;
   return DefaultEngineDirectory();

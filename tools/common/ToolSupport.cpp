@@ -1,6 +1,5 @@
 #include "ToolSupport.h"
 
-#include <cstring>
 
 #include <EngineCore/engine/ChannelList.h>
 #include <EngineCore/engine/EngineControl.h>
@@ -69,11 +68,5 @@ ToolEngine::ToolEngine(const std::string& installDir, const char* settingsKey) :
 }
 
 ToolEngine::~ToolEngine() { delete control_; }
-
-bool AsksForHelp(int argc, char** argv) {
-  for (int i = 1; i < argc; ++i)
-    if (std::strcmp(argv[i], "-h") == 0 || std::strcmp(argv[i], "--help") == 0) return true;
-  return false;
-}
 
 }  // namespace toolsupport

@@ -1,6 +1,6 @@
 #pragma once
 
-// Pieces the tools share: GUID texts, a started engine, options.
+// Pieces the tools share: GUID texts, a started engine.
 
 #include <optional>
 #include <string>
@@ -33,8 +33,5 @@ class ToolEngine {
   EngineControl* control_;
   EngineInterface* engine_ = nullptr;
 };
-
-// True when any argument is "-h" or "--help".
-bool AsksForHelp(int argc, char** argv);
 
 }  // namespace toolsupport

@@ -3,8 +3,9 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
-#include <fstream>
 #include <sstream>
+
+#include "FileInput.h"
 
 namespace inspect {
 namespace {
@@ -61,24 +62,7 @@ std::uint32_t LittleEndian32(const unsigned char* p) {
 }
 
 bool ReadFileBytes(const std::string& path, std::vector<unsigned char>& bytes, std::string& message) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    message = "cannot open " + path;
-    return false;
-  }
-  in.seekg(0, std::ios::end);
-  const std::streamoff length = in.tellg();
-  if (length < 0 || static_cast<std::uintmax_t>(length) > kLargestFile) {
-    message = "cannot read " + path + " (not a regular file, or larger than 1 GiB)";
-    return false;
-  }
-  in.seekg(0, std::ios::beg);
-  bytes.resize(static_cast<std::size_t>(length));
-  if (length > 0 && !in.read(reinterpret_cast<char*>(bytes.data()), length)) {
-    message = "cannot read " + path;
-    return false;
-  }
-  return true;
+  return toolsupport::ReadRegularFile(path, kLargestFile, bytes, message);
 }
 
 TagStream SplitTags(std::vector<unsigned char> bytes) {

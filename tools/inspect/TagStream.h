@@ -43,7 +43,8 @@ struct TagStream {
 // A 32-bit little-endian number at `p`.
 std::uint32_t LittleEndian32(const unsigned char* p);
 
-// Reads the file; false with `message` set when it cannot be opened or read.
+// Reads the file (a regular file of at most 1 GiB); false with `message` set
+// when it cannot be read.
 bool ReadFileBytes(const std::string& path, std::vector<unsigned char>& bytes, std::string& message);
 
 // Splits the bytes into tags and blocks.

@@ -4,8 +4,10 @@
 
 #include <cstdio>
 #include <iostream>
+#include <optional>
 #include <string>
 
+#include "CommandLine.h"
 #include "EngineDirectory.h"
 #include "GroupModel.h"
 #include "Report.h"
@@ -25,79 +27,42 @@ struct Options {
   std::string file;
   std::string installDir;
   Format format = Format::Text;
-  bool help = false;
 };
 
-void PrintUsage(const char* program) {
-  std::printf(
-      "usage: %s [options] FILE\n"
-      "Shows the tags and blocks of a tagged file (.cgr, .vnl, channels.lst) and, for a channel group,\n"
-      "its channels and their links.\n"
-      "\n"
-      "options:\n"
-      "  --install-dir DIR  engine install directory whose \"channels.lst\" names the channel types\n"
-      "                     (default: the engine beside this program, else the build's)\n"
-      "  --dot              write the group's link graph for Graphviz instead\n"
-      "  --json             write a machine-readable description instead\n"
-      "  -h, --help         this text\n"
-      "\n"
-      "exit status:\n"
-      "  0   the file was read completely\n"
-      "  1   the file cannot be read\n"
-      "  2   the file is damaged: a block runs past its end, or bytes are not a tag\n"
-      "  3   --dot given for a file that is not a channel group\n"
-      "  64  bad options\n",
-      program);
-}
+constexpr const char* kExitStatus =
+    "exit status:\n"
+    "  0   the file was read completely\n"
+    "  1   the file cannot be read\n"
+    "  2   the file is damaged: a block runs past its end, or bytes are not a tag\n"
+    "  3   --dot given for a file that is not a channel group\n"
+    "  64  bad options";
 
-bool ParseOptions(int argc, char** argv, Options& options, std::string& error) {
-  for (int i = 1; i < argc; ++i) {
-    const std::string arg = argv[i];
-    if (arg == "-h" || arg == "--help") {
-      options.help = true;
-    } else if (arg == "--dot" || arg == "--json") {
-      const Format format = arg == "--dot" ? Format::Dot : Format::Json;
-      if (options.format != Format::Text && options.format != format) {
-        error = "--dot and --json exclude each other";
-        return false;
-      }
-      options.format = format;
-    } else if (arg == "--install-dir") {
-      if (i + 1 >= argc) {
-        error = "option --install-dir needs a value";
-        return false;
-      }
-      options.installDir = argv[++i];
-    } else if (arg.size() > 1 && arg[0] == '-') {
-      error = "unknown option " + arg;
-      return false;
-    } else if (!options.file.empty()) {
-      error = "more than one file given: " + options.file + " and " + arg;
-      return false;
-    } else {
-      options.file = arg;
-    }
-  }
-  if (!options.help && options.file.empty()) {
-    error = "no file given";
-    return false;
-  }
-  return true;
+// Nothing when the file is to be inspected, else the status to exit with.
+std::optional<int> ParseOptions(int argc, char** argv, Options& options) {
+  auto app = toolsupport::MakeCommandLine(
+      "Shows the tags and blocks of a tagged file (.cgr, .vnl, channels.lst) and, for a channel group, its "
+      "channels and their links.",
+      "varnel-inspect");
+  bool dot = false, json = false;
+  app->add_option("FILE", options.file, "the file to show")->required();
+  app->add_option("--install-dir", options.installDir,
+                  "engine install directory whose \"channels.lst\" names the channel types (default: the engine "
+                  "beside this program, else the build's)")
+      ->type_name("DIR");
+  auto* dotFlag = app->add_flag("--dot", dot, "write the group's link graph for Graphviz instead");
+  app->add_flag("--json", json, "write a machine-readable description instead")->excludes(dotFlag);
+  app->footer(kExitStatus);
+  if (auto status = toolsupport::ParseCommandLine(*app, argc, argv, kExitUsage)) return status;
+  options.format = dot ? Format::Dot : json ? Format::Json : Format::Text;
+  return std::nullopt;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   Options options;
+  if (auto status = ParseOptions(argc, argv, options)) return *status;
   std::string error;
-  if (!ParseOptions(argc, argv, options, error)) {
-    std::fprintf(stderr, "varnel-inspect: %s\n(see varnel-inspect --help)\n", error.c_str());
-    return kExitUsage;
-  }
-  if (options.help) {
-    PrintUsage(argv[0]);
-    return 0;
-  }
   inspect::Inspection inspection;
   inspection.path = options.file;
   std::vector<unsigned char> bytes;

@@ -1,6 +1,8 @@
-#include <cstring>
+#include <cstdio>
 #include <limits>
 
+#include "CommandLine.h"
+#include "OutputFiles.h"
 #include "PackageDescription.h"
 #include "ToolSupport.h"
 
@@ -55,30 +57,64 @@ void AddCarry(PackageDescription& package, const std::string& text) {
   EntryFor(package, ParseGuidArgument(text.substr(0, colon), "--carry")).carriedFile = text.substr(colon + 1);
 }
 
+// The package is written from these files; writing it over one of them would
+// destroy what it is made of.
+void RefuseOutputOverInput(const PackageDescription& package) {
+  std::vector<std::string> inputs{package.startGroup};
+  for (const auto& entry : package.needs)
+    if (!entry.carriedFile.empty()) inputs.push_back(entry.carriedFile);
+  inputs.insert(inputs.end(), package.libraries.begin(), package.libraries.end());
+  inputs.insert(inputs.end(), package.groups.begin(), package.groups.end());
+  for (const auto& input : inputs)
+    if (toolsupport::SameFile(package.output, input))
+      throw UsageError("the output " + package.output + " is the input " + input + "; it is not overwritten");
+}
+
 }  // namespace
 
-PackageDescription ParsePackArguments(int argc, char** argv) {
-  PackageDescription package;
-  for (int i = 1; i < argc; ++i) {
-    const std::string option = argv[i];
-    auto value = [&]() -> std::string {
-      if (i + 1 >= argc) throw UsageError(option + " needs a value");
-      return argv[++i];
-    };
-    if (option == "--start") package.startGroup = value();
-    else if (option == "-o") package.output = value();
-    else if (option == "--min-engine") package.minEngine = ParseInt(value(), "--min-engine");
-    else if (option == "--keep-running") package.keepRunning = true;
-    else if (option == "--needs") AddNeeds(package, value());
-    else if (option == "--carry") AddCarry(package, value());
-    else if (option == "--library") package.libraries.push_back(value());
-    else if (option == "--group") package.groups.push_back(value());
-    else if (option == "--install-dir") package.installDir = value();
-    else throw UsageError("unexpected argument \"" + option + "\"");
+std::optional<int> ParsePackArguments(int argc, char** argv, PackageDescription& package, int usageStatus) {
+  auto app = toolsupport::MakeCommandLine(
+      "Writes a project package that names its start group and what it needs.", "varnel-pack");
+  std::string minEngine;
+  std::vector<std::string> needs, carries;
+  app->add_option("--start", package.startGroup, "the start group; the package names it relative to its own directory")
+      ->type_name("GROUP.cgr")
+      ->required();
+  app->add_option("-o", package.output, "the package to write (replaced only once complete)")
+      ->type_name("PROJECT.vnl")
+      ->required();
+  app->add_option("--min-engine", minEngine, "the lowest engine version that may play the package")->type_name("N");
+  app->add_flag("--keep-running", package.keepRunning, "the project asks its host to keep running");
+  app->add_option("--needs", needs, "a channel type the project needs, with its lowest versions (repeatable)")
+      ->type_name("GUID[:v0,v1,v2]")
+      ->allow_extra_args(false);
+  app->add_option("--carry", carries, "the plug-in of a needed type, carried in the package (repeatable)")
+      ->type_name("GUID:FILE.dll")
+      ->allow_extra_args(false);
+  app->add_option("--library", package.libraries, "a support library the carried plug-ins import (repeatable)")
+      ->type_name("FILE")
+      ->allow_extra_args(false);
+  app->add_option("--group", package.groups,
+                  "another group file of the project; the start group and every such group are copied beside the "
+                  "package, keeping their places relative to the start group (repeatable)")
+      ->type_name("FILE.cgr")
+      ->allow_extra_args(false);
+  app->add_option("--install-dir", package.installDir,
+                  "the engine install directory (default: $VARNEL_ENGINE_DIR, else the one beside this program, "
+                  "else the build's)")
+      ->type_name("DIR");
+  app->footer("exit status: 0 written, 1 not written, 2 bad arguments");
+  if (auto status = toolsupport::ParseCommandLine(*app, argc, argv, usageStatus)) return status;
+  try {
+    if (!minEngine.empty()) package.minEngine = ParseInt(minEngine, "--min-engine");
+    for (const auto& text : needs) AddNeeds(package, text);
+    for (const auto& text : carries) AddCarry(package, text);
+    RefuseOutputOverInput(package);
+  } catch (const UsageError& error) {
+    std::fprintf(stderr, "varnel-pack: %s\n(see varnel-pack --help)\n", error.what());
+    return usageStatus;
   }
-  if (package.startGroup.empty()) throw UsageError("--start GROUP.cgr is missing");
-  if (package.output.empty()) throw UsageError("-o PROJECT.vnl is missing");
-  return package;
+  return std::nullopt;
 }
 
 }  // namespace buildtools

@@ -39,7 +39,10 @@ class UsageError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-PackageDescription ParsePackArguments(int argc, char** argv);
+// Reads the command line into `package`. Nothing when the package is to be
+// written; else the status to exit with (0 after --help, `usageStatus` after
+// a message on standard error).
+std::optional<int> ParsePackArguments(int argc, char** argv, PackageDescription& package, int usageStatus);
 
 // Writes the package with the engine's saver; a message on failure.
 std::optional<std::string> WritePackage(EngineInterface* engine, const PackageDescription& package);

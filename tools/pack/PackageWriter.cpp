@@ -1,11 +1,10 @@
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <vector>
 
 #include <EngineCore/group/TvkFile.h>
 
+#include "FileInput.h"
 #include "PackageDescription.h"
 
 namespace buildtools {
@@ -15,17 +14,6 @@ namespace {
 // The loader keeps start group names below 400 bytes.
 constexpr std::size_t kMaxStartGroupChars = 399;
 constexpr std::uintmax_t kMaxCarriedBytes = 0x7FFFFFFF;
-
-std::optional<std::vector<char>> ReadWholeFile(const std::string& path) {
-  std::error_code error;
-  const auto size = fs::file_size(path, error);
-  if (error || size > kMaxCarriedBytes) return std::nullopt;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::vector<char> bytes(std::istreambuf_iterator<char>(in), {});
-  if (bytes.size() != size) return std::nullopt;
-  return bytes;
-}
 
 // The start group's name as the loader resolves it: relative to the package's
 // directory, in the engine's backslash form.
@@ -69,10 +57,11 @@ struct CarriedFile {
 
 std::optional<std::string> ReadCarried(const std::string& path, CarriedFile& file) {
   if (path.empty()) return std::nullopt;
-  auto bytes = ReadWholeFile(path);
-  if (!bytes) return "cannot read " + path + " (or it is larger than 2 GB)";
-  if (bytes->empty()) return path + " is empty";
-  file = {fs::path(path).filename().string(), std::move(*bytes)};
+  std::vector<char> bytes;
+  std::string error;
+  if (!toolsupport::ReadRegularFile(path, kMaxCarriedBytes, bytes, error)) return error;
+  if (bytes.empty()) return path + " is empty";
+  file = {fs::path(path).filename().string(), std::move(bytes)};
   return std::nullopt;
 }
 

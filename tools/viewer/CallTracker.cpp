@@ -7,7 +7,6 @@
 #include <EngineCore/channel/ChannelInternal.h>
 #include <EngineCore/channel/Tvk_Channel.h>
 #include <EngineCore/engine/EngineInterface.h>
-#include <EngineCore/engine/EngineInterfaceExt.h>
 #include <EngineCore/group/Tvk_ChannelGroup.h>
 
 namespace viewer {
@@ -32,8 +31,6 @@ std::vector<TrackedChannel> RegisteredChannels(EngineInterface* engine) {
 }
 
 }  // namespace
-
-void CallTracker::Enable(EngineInterface* engine) { engine->engineInterfaceExt->SetIfTrackChannelCalling(true); }
 
 void CallTracker::BeforeFrame(EngineInterface* engine) {
   timesBefore_.clear();

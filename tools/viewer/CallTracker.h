@@ -8,11 +8,10 @@ class EngineInterface;
 namespace viewer {
 
 // Counts, per channel, the frames in which its calling time changed; the
-// engine records that time only while call tracking is on.
+// engine records that time only while call tracking is on, which the frame
+// loop turns on.
 class CallTracker {
  public:
-  // Turns the engine's call tracking on.
-  static void Enable(EngineInterface* engine);
   // Before a frame: remembers every channel's calling time.
   void BeforeFrame(EngineInterface* engine);
   // After a frame: counts one reach for every channel whose time changed.

@@ -8,6 +8,8 @@ namespace viewer {
 
 struct Options {
   std::string project;
+  std::string example;  // --example NAME
+  bool listExamples = false;
   std::string installDir;
   std::string settingsKey = "Software\\Varnel\\Viewer";
   std::optional<long> frames;
@@ -17,16 +19,20 @@ struct Options {
   long every = 1;
   std::string csvFile;
   std::string plotFile;
+  std::optional<int> servePort;
   bool trackCalls = false;
-  bool help = false;
+  bool verbose = false;
 };
 
-struct ParseResult {
-  Options options;
-  std::string error;  // empty when the command line was understood
-};
+// Reads the command line into `options`. Nothing when the viewer is to run;
+// else the status to exit with (0 after --help, 64 after a message).
+std::optional<int> ParseOptions(int argc, char** argv, Options& options);
 
-ParseResult ParseOptions(int argc, char** argv);
-void PrintUsage(const char* program);
+// Once the project is chosen (an example brings its own watched values):
+// --csv and --plot need a watched value. Else as ParseOptions.
+std::optional<int> CheckWatchedOutputs(const Options& options);
+
+// Writes "varnel-viewer: PROBLEM" and a pointer to --help; the usage status.
+int Refuse(const std::string& problem);
 
 }  // namespace viewer

@@ -22,7 +22,7 @@ bool SameNameIgnoringCase(const char* a, const std::string& b) {
 }  // namespace
 
 ValueWatch::~ValueWatch() {
-  if (csv_) std::fclose(csv_);
+  if (csv_ && std::fclose(csv_) != 0) std::fprintf(stderr, "varnel-viewer: the CSV file was not completely written\n");
 }
 
 bool ValueWatch::OpenCsv(const std::string& path) {
@@ -51,26 +51,46 @@ std::vector<float> ValueWatch::ValuesNamed(EngineInterface* engine, const std::s
   return values;
 }
 
+FrameValues ValueWatch::Read(EngineInterface* engine, long frame, double seconds) const {
+  FrameValues values{{frame, seconds, {}}, {}};
+  for (const auto& name : names_) {
+    values.all.push_back(ValuesNamed(engine, name));
+    const auto& found = values.all.back();
+    values.sample.values.push_back(found.empty() ? std::nullopt : std::optional<float>(found.front()));
+  }
+  return values;
+}
+
 // Standard output shows every channel of a name; the CSV column holds the
 // first one, and stays empty while none exists.
-void ValueWatch::Report(EngineInterface* engine, long frame, double seconds) {
-  std::printf("frame %ld  %.3fs", frame, seconds);
-  if (csv_) std::fprintf(csv_, "%ld,%.6f", frame, seconds);
-  PlotSample sample{frame, {}};
-  for (const auto& name : names_) {
-    const std::vector<float> values = ValuesNamed(engine, name);
-    sample.values.push_back(values.empty() ? std::nullopt : std::optional<float>(values.front()));
-    std::printf("  %s =", name.c_str());
-    if (values.empty()) std::printf(" (none)");
-    for (float value : values) std::printf(" %g", value);
+void ValueWatch::Report(FrameValues values) {
+  std::lock_guard lock(mutex_);
+  const PlotSample& sample = values.sample;
+  std::printf("frame %ld  %.3fs", sample.frame, sample.seconds);
+  if (csv_) std::fprintf(csv_, "%ld,%.6f", sample.frame, sample.seconds);
+  for (std::size_t i = 0; i < names_.size(); ++i) {
+    std::printf("  %s =", names_[i].c_str());
+    if (values.all[i].empty()) std::printf(" (none)");
+    for (float value : values.all[i]) std::printf(" %g", value);
     if (csv_) {
-      if (values.empty()) std::fprintf(csv_, ",");
-      else std::fprintf(csv_, ",%g", values.front());
+      if (values.all[i].empty()) std::fprintf(csv_, ",");
+      else std::fprintf(csv_, ",%g", values.all[i].front());
     }
   }
   std::printf("\n");
   if (csv_) std::fprintf(csv_, "\n");
-  if (keepHistory_) history_.push_back(std::move(sample));
+  if (keepHistory_) history_.push_back(std::move(values.sample));
+}
+
+void ValueWatch::Flush() {
+  std::lock_guard lock(mutex_);
+  if (csv_) std::fflush(csv_);
+  std::fflush(stdout);
+}
+
+bool ValueWatch::WritePlot(const std::string& path, const std::string& title, bool timeAxis, std::string& error) {
+  std::lock_guard lock(mutex_);
+  return viewer::WritePlot(path, LayOutPlot(names_, history_, title, timeAxis), history_, error);
 }
 
 }  // namespace viewer

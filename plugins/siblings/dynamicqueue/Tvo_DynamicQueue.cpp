@@ -8,6 +8,7 @@
 #include <EngineCore/engine/PluginExports.h>
 #include <EngineCore/engine/Tvk_Tread.h>
 #include <EngineCore/foundation/BoundedText.h>
+#include <EngineCore/foundation/Progress.h>
 #include <EngineCore/group/Tvk_ChannelGroup.h>
 #include <EngineCore/plugins/Tvo_BufferChannel.h>
 #include <EngineCore/plugins/Tvo_TextureChannel.h>
@@ -80,6 +81,7 @@ void Tvo_DynamicQueue::UpdateQueue() {
 void Tvo_DynamicQueue::Update() {
   DrainCancelled();
   bool groupLanded = false;
+  std::size_t landed = 0;
   for (std::size_t i = 0; i < loads_.size();) {
     Load& load = *loads_[i];
     const bool wait = !load.thread || !ReadDone(load) || (load.kind == Kind::kGroup && groupLanded);
@@ -95,8 +97,26 @@ void Tvo_DynamicQueue::Update() {
     Land(*done);
     CloseRead(*done);
     Finish(done->name);
+    ++landed;
   }
   StartReads();
+  ReportProgressOfBatch(landed);
+}
+
+// While loads wait or are read the host is told how many of the batch have
+// landed; the batch ends when the queue runs empty.
+void Tvo_DynamicQueue::ReportProgressOfBatch(std::size_t landed) {
+  if (loads_.empty() && !batchReported_) return;
+  landedInBatch_ += landed;
+  ProgressReport report;
+  report.what = "queued loads";
+  report.unit = "loads";
+  report.done = landedInBatch_;
+  report.total = landedInBatch_ + loads_.size();
+  report.finished = loads_.empty();
+  ReportProgress(report);
+  batchReported_ = !loads_.empty();
+  if (loads_.empty()) landedInBatch_ = 0;
 }
 
 // ---- reading on the workers --------------------------------------------------------------

@@ -64,10 +64,15 @@ class Tvo_DynamicQueue final : public Tvo_DynamicLuaLoading {
   void Cancel(std::unique_ptr<Load> load);
   void DrainCancelled();
   bool HandleAlive(const Load& load);
+  void ReportProgressOfBatch(std::size_t landed);
 
   std::vector<std::unique_ptr<Load>> loads_;      // in queue order, waiting or being read
   std::vector<std::unique_ptr<Load>> cancelled_;  // removed while being read
   std::deque<std::string> finished_;              // names of done loads, most recent last
   int lastFrame_ = -1;
   bool updating_ = false;
+  // The loads of the current batch (from the first queued to the queue
+  // running empty) that have landed, for the host's progress line.
+  std::size_t landedInBatch_ = 0;
+  bool batchReported_ = false;
 };

@@ -5,6 +5,8 @@
 #include <cctype>
 #include <mutex>
 
+#include <EngineCore/foundation/Progress.h>
+
 namespace {
 
 // A package is fetched while the viewer waits, so a dead server must not hold
@@ -26,7 +28,17 @@ bool StartsWithIgnoringCase(const char* text, const char* prefix) {
 struct Transfer {
   std::vector<char> bytes;
   std::size_t maxSize;
+  ProgressReport progress;
 };
+
+// A download may take a while: the host is told how far it got.
+int ReportTransfer(void* user, curl_off_t total, curl_off_t now, curl_off_t, curl_off_t) {
+  auto* transfer = static_cast<Transfer*>(user);
+  transfer->progress.done = now > 0 ? static_cast<std::uint64_t>(now) : 0;
+  transfer->progress.total = total > 0 ? static_cast<std::uint64_t>(total) : 0;
+  ReportProgress(transfer->progress);
+  return 0;
+}
 
 // Refusing the bytes (answering less than offered) aborts the transfer, so
 // nothing beyond the limit is ever held.
@@ -54,6 +66,9 @@ void SetTransferOptions(CURL* curl, const char* url, Transfer& transfer) {
   curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(transfer.maxSize));
   curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, Collect);
   curl_easy_setopt(curl, CURLOPT_WRITEDATA, &transfer);
+  curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, ReportTransfer);
+  curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &transfer);
+  curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
 }
 
 }  // namespace
@@ -67,10 +82,14 @@ bool DownloadWhole(const char* url, std::vector<char>& out, std::size_t maxSize)
   std::call_once(initialised, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
   CURL* curl = curl_easy_init();
   if (!curl) return false;
-  Transfer transfer{{}, maxSize};
+  Transfer transfer{{}, maxSize, {}};
+  transfer.progress.what = url;
+  transfer.progress.unit = "bytes";
   SetTransferOptions(curl, url, transfer);
   const CURLcode result = curl_easy_perform(curl);
   curl_easy_cleanup(curl);
+  transfer.progress.finished = true;
+  ReportProgress(transfer.progress);
   if (result != CURLE_OK) return false;
   out.swap(transfer.bytes);
   return true;

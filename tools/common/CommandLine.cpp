@@ -1,0 +1,59 @@
+#include "CommandLine.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+namespace toolsupport {
+
+std::unique_ptr<CLI::App> MakeCommandLine(const std::string& purpose, const std::string& name) {
+  auto app = std::make_unique<CLI::App>(purpose, name);
+  app->option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+  app->get_formatter()->column_width(30);
+  return app;
+}
+
+std::optional<int> ParseCommandLine(CLI::App& app, int argc, char** argv, int usageStatus) {
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::CallForHelp&) {
+    std::fputs(app.help().c_str(), stdout);
+    return 0;
+  } catch (const CLI::ParseError& error) {
+    std::fprintf(stderr, "%s: %s\n(see %s --help)\n", app.get_name().c_str(), error.what(), app.get_name().c_str());
+    return usageStatus;
+  }
+  return std::nullopt;
+}
+
+CLI::Validator WholeNumber(long minimum, long maximum) {
+  const std::string range = maximum == std::numeric_limits<long>::max()
+                                ? "of at least " + std::to_string(minimum)
+                                : "from " + std::to_string(minimum) + " to " + std::to_string(maximum);
+  return CLI::Validator(
+      [minimum, maximum, range](std::string& text) -> std::string {
+        char* end = nullptr;
+        errno = 0;
+        const long value = std::strtol(text.c_str(), &end, 10);
+        if (text.empty() || errno != 0 || *end != '\0' || value < minimum || value > maximum)
+          return "needs a whole number " + range + ", not \"" + text + "\"";
+        return std::string();
+      },
+      std::string());
+}
+
+CLI::Validator PositiveFiniteNumber() {
+  return CLI::Validator(
+      [](std::string& text) -> std::string {
+        char* end = nullptr;
+        errno = 0;
+        const double value = std::strtod(text.c_str(), &end);
+        if (text.empty() || errno != 0 || *end != '\0' || !std::isfinite(value) || value <= 0)
+          return "needs a positive number, not \"" + text + "\"";
+        return std::string();
+      },
+      std::string());
+}
+
+}  // namespace toolsupport
