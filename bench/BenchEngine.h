@@ -1,16 +1,21 @@
 #pragma once
 
-// A started engine in a private install directory (empty channels/ and 3rd/
-// folders, settings beside them), for benchmarks that build their channel
-// graphs by hand. Released and removed again when the object goes.
+// A started engine for a benchmark: over the given install directory (the
+// build's, with every plug-in) or, without one, over a private install
+// directory with empty channels/ and 3rd/ folders, for benchmarks that build
+// their channel graphs by hand. Settings go to a private folder and messages
+// to a sink that drops them. Released and removed again when the object goes.
 
 #include <filesystem>
+#include <string>
+
+#include <EngineCore/foundation/Diagnostics.h>
 
 class EngineInterface;
 
 class BenchEngine {
  public:
-  BenchEngine();
+  explicit BenchEngine(const std::string& installDir = std::string());
   ~BenchEngine();
   BenchEngine(const BenchEngine&) = delete;
   BenchEngine& operator=(const BenchEngine&) = delete;
@@ -20,6 +25,8 @@ class BenchEngine {
   void NextFrame();
 
  private:
-  std::filesystem::path install_;
+  std::filesystem::path private_;  // the settings and, without an install directory, the install directory
+  DebugOutPut silent_;
+  DebugOutPut* previousSink_;
   EngineInterface* engine_;
 };

@@ -22,6 +22,8 @@
 #include <EngineCore/plugins/Tvo_ArrayTableChannel.h>
 #include <EngineCore/plugins/Tvo_Lua.h>
 
+#include "BenchEngine.h"
+
 namespace {
 
 constexpr int kRows = 100000;
@@ -56,11 +58,7 @@ const Rows& StartRows() {
 // columns and a Lua channel that sorts it.
 class BenchWorld {
  public:
-  BenchWorld() : previousSink_(debugOutPut), engine_(new EngineInterface()) {
-    debugOutPut = &silent_;
-    engine_->engineInterfaceExt->SetInstallDir(VARNEL_ENGINE_DIR);
-    engine_->engineInterfaceExt->SetVarnelRegKey("Software\\Varnel\\SortBench");
-    engine_->engineInterfaceExt->InitEngine(nullptr, "Sort Bench");
+  BenchWorld() : bench_(VARNEL_ENGINE_DIR), engine_(bench_.Get()) {
     Tvk_ChannelGroup* group = engine_->CreateNewGroup("Bench", false, -1);
     auto* tableChannel = static_cast<Tvo_ArrayTableChannel*>(engine_->InitChannelFromType(kArrayTableType, group, true));
     lua_ = static_cast<Tvo_Lua*>(engine_->InitChannelFromType(kLuaScriptType, group, true));
@@ -74,11 +72,6 @@ class BenchWorld {
     Reset();
     ready_ = lua_->SetScript(
         "function CallChannel() local t = vlib.GetTable('Scores') t:SortAscending(t:GetColumn('Score')) end");
-  }
-  ~BenchWorld() {
-    engine_->engineInterfaceExt->Release();
-    delete engine_;
-    debugOutPut = previousSink_;
   }
 
   // Puts the start rows back into the table.
@@ -107,8 +100,7 @@ class BenchWorld {
     return c->GetCell(row);
   }
 
-  DebugOutPut silent_;
-  DebugOutPut* previousSink_;
+  BenchEngine bench_;
   EngineInterface* engine_;
   Tvo_Lua* lua_ = nullptr;
   ArrayTable* table_ = nullptr;

@@ -5,8 +5,6 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
-#include <filesystem>
-#include <random>
 #include <string>
 
 #include <lua.hpp>
@@ -18,9 +16,10 @@
 #include <EngineCore/group/Tvk_ChannelGroup.h>
 #include <EngineCore/plugins/Tvo_Lua.h>
 
+#include "BenchEngine.h"
+
 namespace {
 
-namespace fs = std::filesystem;
 
 constexpr char kScript[] = "function GetValue() return 1.5 end";
 
@@ -40,16 +39,7 @@ class BenchLua : public Tvo_Lua {
 // One engine over the build's engine directory, with one started channel.
 class BenchWorld {
  public:
-  BenchWorld()
-      : settings_(fs::temp_directory_path() / ("varnel-lua-bench-" + std::to_string(std::random_device{}()))),
-        previousSink_(debugOutPut),
-        engine_(new EngineInterface()) {
-    fs::create_directories(settings_);
-    setenv("VARNEL_SETTINGS_DIR", settings_.c_str(), 1);
-    debugOutPut = &silent_;
-    engine_->engineInterfaceExt->SetInstallDir(VARNEL_ENGINE_DIR);
-    engine_->engineInterfaceExt->SetVarnelRegKey("Software\\Varnel\\LuaBench");
-    engine_->engineInterfaceExt->InitEngine(nullptr, "Lua Bench");
+  BenchWorld() : bench_(VARNEL_ENGINE_DIR), engine_(bench_.Get()) {
     Tvk_ChannelGroup* group = engine_->CreateNewGroup("Bench", false, -1);
     Tvk_Channel* real = engine_->InitChannelFromType(kLuaScriptType, group, false);
     HINSTANCE module = real ? real->GetDllInstance() : nullptr;
@@ -66,20 +56,11 @@ class BenchWorld {
     group->AddChannel(channel_);
     ready_ = real != nullptr && channel_->SetScript(kScript) && channel_->State() != nullptr;
   }
-  ~BenchWorld() {
-    engine_->engineInterfaceExt->Release();
-    delete engine_;
-    debugOutPut = previousSink_;
-    std::error_code error;
-    fs::remove_all(settings_, error);
-  }
   bool Ready() const { return ready_; }
   BenchLua* Channel() const { return channel_; }
 
  private:
-  fs::path settings_;
-  DebugOutPut silent_;
-  DebugOutPut* previousSink_;
+  BenchEngine bench_;
   EngineInterface* engine_;
   BenchLua* channel_ = nullptr;
   bool ready_ = false;

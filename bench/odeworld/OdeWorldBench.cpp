@@ -10,8 +10,6 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
-#include <filesystem>
-#include <random>
 #include <string>
 
 #include <ode/ode.h>
@@ -25,9 +23,10 @@
 #include <EngineCore/plugins/Tvo_ODE_World.h>
 #include <EngineCore/plugins/Tvo_PhysicsRecordChannel.h>
 
+#include "BenchEngine.h"
+
 namespace {
 
-namespace fs = std::filesystem;
 
 constexpr int kColumns = 10, kRows = 10, kLayers = 5;  // 500 boxes
 constexpr float kSide = 0.5f;
@@ -76,16 +75,7 @@ physics::WorldRecord FirmContacts() {
 
 class EngineScene {
  public:
-  EngineScene()
-      : settings_(fs::temp_directory_path() / ("varnel-ode-bench-" + std::to_string(std::random_device{}()))),
-        previousSink_(debugOutPut),
-        engine_(new EngineInterface()) {
-    fs::create_directories(settings_);
-    setenv("VARNEL_SETTINGS_DIR", settings_.c_str(), 1);
-    debugOutPut = &silent_;
-    engine_->engineInterfaceExt->SetInstallDir(VARNEL_ENGINE_DIR);
-    engine_->engineInterfaceExt->SetVarnelRegKey("Software\\Varnel\\OdeBench");
-    engine_->engineInterfaceExt->InitEngine(nullptr, "ODE Bench");
+  EngineScene() : bench_(VARNEL_ENGINE_DIR), engine_(bench_.Get()) {
     group_ = engine_->CreateNewGroup("Boxes", false, -1);
     // The channels that use the world come first, so all of it is in place
     // for the world's first step.
@@ -102,14 +92,6 @@ class EngineScene {
     for (Tvk_Channel* user : users) ready_ = ready_ && user && user->SetChild(world, 0, 0) != -1;
   }
 
-  ~EngineScene() {
-    engine_->engineInterfaceExt->Release();
-    delete engine_;
-    debugOutPut = previousSink_;
-    std::error_code error;
-    fs::remove_all(settings_, error);
-  }
-
   bool Ready() const { return ready_; }
   void Frame() { engine_->engineInterfaceExt->IncreaseTreeCount(); }
   Positions Bodies() const { return BodyPositions(world_->GetSpaceID()); }
@@ -122,9 +104,7 @@ class EngineScene {
     return channel;
   }
 
-  fs::path settings_;
-  DebugOutPut silent_;
-  DebugOutPut* previousSink_;
+  BenchEngine bench_;
   EngineInterface* engine_;
   Tvk_ChannelGroup* group_ = nullptr;
   Tvo_ODE_World* world_ = nullptr;
