@@ -11,6 +11,7 @@
 #include "internal/ChannelMessages.h"
 #include "internal/NodeLayout.h"
 #include "internal/PoolRecords.h"
+#include "internal/RelinkQueue.h"
 #include "platform/Platform.h"
 
 Tvk_Channel::Tvk_Channel()
@@ -75,6 +76,9 @@ Tvk_Channel::~Tvk_Channel() {
   pool_records::ReleaseMemberships(engine_, this, poolNames);
   pool_records::DeletePoolInfo(channelPoolInfo_);
   channelPoolInfo_ = nullptr;
+
+  // The next frame must not lay out a channel that is gone.
+  relink_queue::Leave(this);
 
   if (publicInterface_) publicInterface_->interfaceItems.ReleaseItems();
   delete publicInterface_;

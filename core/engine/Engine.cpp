@@ -5,6 +5,7 @@
 #include "EngineInterface.h"
 #include "Tvk_Tread.h"
 #include "channel/Tvk_Channel.h"
+#include "channel/internal/RelinkQueue.h"
 #include "foundation/BoundedText.h"
 #include "group/Tvk_ChannelGroup.h"
 #include "platform/Platform.h"
@@ -37,6 +38,7 @@ Engine::~Engine() {
   threads_.ReleaseItems();
   libraries_.ReleaseItems();
   eventTargets_.ReleaseItems();
+  ClearPoolLinkQueue();
   poolLinkQueue_.ReleaseItems();
 }
 
@@ -71,12 +73,12 @@ void Engine::IncreaseTreeCount() {
   if (uniqueChannels_) uniqueChannels_->IncreaseTreeCount();
   if (poolLinkQueue_.GetItemCount() > 0) {
     // A channel re-laid here may queue further channels; they are reached too.
+    // One that went since it was queued is no longer waiting.
     for (int i = 0; i < poolLinkQueue_.GetItemCount(); ++i) {
       auto* channel = static_cast<Tvk_Channel*>(poolLinkQueue_.GetItem(i));
-      if (channel) channel->LinkPoolToChannel();
+      if (channel && relink_queue::IsWaiting(channel)) channel->LinkPoolToChannel();
     }
-    poolLinkQueue_.ClearItems();
-    poolLinkQueued_.clear();
+    ClearPoolLinkQueue();
   }
   DoEvent(kEventFrame, 0);
 }
@@ -88,14 +90,21 @@ void Engine::UpdateChannelTree() {
 }
 
 void Engine::DoLinkPoolToChannel(Tvk_Channel* channel) {
-  if (!poolLinkQueued_.insert(channel).second) return;
-  if (poolLinkQueue_.AddItem(channel) < 0) poolLinkQueued_.erase(channel);
+  if (!relink_queue::Enter(channel)) return;
+  if (poolLinkQueue_.AddItem(channel) < 0) relink_queue::Leave(channel);
+}
+
+void Engine::ClearPoolLinkQueue() {
+  for (int i = 0; i < poolLinkQueue_.GetItemCount(); ++i)
+    relink_queue::Leave(static_cast<Tvk_Channel*>(poolLinkQueue_.GetItem(i)));
+  poolLinkQueue_.ClearItems();
 }
 
 // The queue does not own its channels: one deleted before the next frame
 // must not be laid out then.
 void Engine::CancelLinkPoolToChannel(Tvk_Channel* channel) {
-  if (poolLinkQueued_.erase(channel) == 0) return;
+  if (!relink_queue::IsWaiting(channel)) return;
+  relink_queue::Leave(channel);
   for (int i = poolLinkQueue_.GetItemCount() - 1; i >= 0; --i) {
     if (poolLinkQueue_.GetItem(i) == channel) poolLinkQueue_.RemoveItem(i);
   }
@@ -115,6 +124,7 @@ void Engine::Release() {
   for (int i = 0; i < groups_.GetItemCount(); ++i) DeleteChannelGroup(i);
   groups_.ClearItems();
   DeleteRetiredGroups();
+  ClearPoolLinkQueue();
 
   DeleteAllRequests();
 

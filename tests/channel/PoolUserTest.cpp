@@ -166,5 +166,19 @@ TEST_F(PoolUserTest, GroupsThatGoTakeTheirMembersAndWaitingParentsAlong) {
   EXPECT_EQ(user->GetPoolChannel(0), user);
 }
 
+// A waiting parent without a group is deleted by whoever made it; the next
+// frame must not lay it out.
+TEST_F(PoolUserTest, AWaitingParentWithoutAGroupLeavesTheQueueWhenDeleted) {
+  Pools()->CreatePoolItem("Pool", InGroup(away, "a"));
+  TestChannel* user = User(home, "user", {"Pool"});
+  auto* parent = new TestChannel("parent");
+  parent->SetChildCreateType(ChildCreation(), 0);
+  parent->SetChild(user, -1, 0);
+  EXPECT_EQ(parent->GetChild(0), nullptr);  // queues the parent
+  delete parent;
+  NextFrame();
+  EXPECT_EQ(user->GetPoolChannel(0)->GetChannelName(), std::string("a"));
+}
+
 }  // namespace
 }  // namespace channeltest

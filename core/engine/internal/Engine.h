@@ -4,7 +4,6 @@
 // through EngineInterface and EngineInterfaceExt only.
 
 #include <cstdint>
-#include <unordered_set>
 #include <vector>
 
 #include "engine/WindowMessage.h"
@@ -119,6 +118,8 @@ class Engine {
   void CancelDynamicGroupLoads();
   void RetireGroup(Tvk_ChannelGroup* group);
   void DeleteRetiredGroups();
+  // Empties the queue of re-links; its channels no longer wait.
+  void ClearPoolLinkQueue();
   // The two exports of a library loaded for good, looked up once when it was
   // loaded; for any other library (a probe) they are looked up on each call.
   struct PluginExports {
@@ -151,10 +152,9 @@ class Engine {
   int currentEvent_;
   WindowMessage windowMessage_;
   int startGroup_;
+  // The channels to lay out again at the next frame; the process's waiting
+  // set (channel/internal/RelinkQueue.h) tells which of them still wait.
   Tvk_List poolLinkQueue_;
-  // What poolLinkQueue_ holds, so that a parent asking again, or a channel
-  // that goes, costs no walk over the queue.
-  std::unordered_set<const Tvk_Channel*> poolLinkQueued_;
   int channelRunDepth_ = 0;
   Tvk_List retiredGroups_;
 };
