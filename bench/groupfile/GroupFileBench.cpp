@@ -13,6 +13,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -194,6 +197,58 @@ void BM_SaveGroupFile(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * channelCount);
 }
 
+// The baseline of a save: the same bytes written the way the saver finishes a
+// file (a temporary file beside the target, flushed to disk, renamed over it).
+void BM_PlainWriteOfTheSameBytes(benchmark::State& state) {
+  const int channelCount = static_cast<int>(state.range(0));
+  auto group = Bench().BuildGroup(channelCount);
+  if (!group) state.SkipWithError("the group could not be built");
+  TvkFileSaver memory(Bench().Engine());
+  memory.OpenMemory();
+  if (group) group->SaveChannelGroup(memory);
+  const std::vector<char> bytes(memory.GetBuffer(), memory.GetBuffer() + memory.GetBufferSize());
+  const std::string path = Bench().FileFor(channelCount) + ".plain";
+  const std::string temporary = path + ".tmp";
+  for (auto _ : state) {
+    const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const bool written = fd >= 0 && write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size()) &&
+                         fsync(fd) == 0;
+    if (fd >= 0) close(fd);
+    if (!written || rename(temporary.c_str(), path.c_str()) != 0) state.SkipWithError("the bytes were not written");
+  }
+  state.SetItemsProcessed(state.iterations() * channelCount);
+}
+
+// Saving into memory against copying the bytes it makes: the cost of the
+// records themselves, without the disk.
+void BM_SaveGroupToMemory(benchmark::State& state) {
+  const int channelCount = static_cast<int>(state.range(0));
+  auto group = Bench().BuildGroup(channelCount);
+  if (!group) state.SkipWithError("the group could not be built");
+  for (auto _ : state) {
+    TvkFileSaver saver(Bench().Engine());
+    saver.OpenMemory();
+    if (group && !group->SaveChannelGroup(saver)) state.SkipWithError("the group did not save");
+    benchmark::DoNotOptimize(saver.GetBuffer());
+  }
+  state.SetItemsProcessed(state.iterations() * channelCount);
+}
+
+void BM_CopyTheSameBytes(benchmark::State& state) {
+  const int channelCount = static_cast<int>(state.range(0));
+  auto group = Bench().BuildGroup(channelCount);
+  if (!group) state.SkipWithError("the group could not be built");
+  TvkFileSaver memory(Bench().Engine());
+  memory.OpenMemory();
+  if (group) group->SaveChannelGroup(memory);
+  const std::vector<char> bytes(memory.GetBuffer(), memory.GetBuffer() + memory.GetBufferSize());
+  for (auto _ : state) {
+    std::vector<char> copy(bytes);
+    benchmark::DoNotOptimize(copy.data());
+  }
+  state.SetItemsProcessed(state.iterations() * channelCount);
+}
+
 void BM_ReadAndWalkTags(benchmark::State& state) {
   const int channelCount = static_cast<int>(state.range(0));
   const std::string& path = Bench().SavedFile(channelCount);
@@ -236,6 +291,9 @@ void BM_CreateChannelsOnly(benchmark::State& state) {
 
 BENCHMARK(BM_LoadGroupFile)->Arg(kSmallGroup)->Arg(kLargeGroup)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveGroupFile)->Arg(kSmallGroup)->Arg(kLargeGroup)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainWriteOfTheSameBytes)->Arg(kSmallGroup)->Arg(kLargeGroup)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveGroupToMemory)->Arg(kSmallGroup)->Arg(kLargeGroup)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CopyTheSameBytes)->Arg(kSmallGroup)->Arg(kLargeGroup)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadAndWalkTags)->Arg(kSmallGroup)->Arg(kLargeGroup)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CreateChannelsOnly)->Arg(kSmallGroup)->Arg(kLargeGroup)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadAndWalkTagsWithLoader)->Arg(kSmallGroup)->Arg(kLargeGroup)->Unit(benchmark::kMillisecond);
