@@ -197,16 +197,23 @@ void BM_SaveGroupFile(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * channelCount);
 }
 
+// The bytes a group of that many channels saves into memory; none when the
+// group could not be built.
+std::vector<char> SavedBytes(int channelCount) {
+  auto group = Bench().BuildGroup(channelCount);
+  if (!group) return {};
+  TvkFileSaver memory(Bench().Engine());
+  memory.OpenMemory();
+  group->SaveChannelGroup(memory);
+  return std::vector<char>(memory.GetBuffer(), memory.GetBuffer() + memory.GetBufferSize());
+}
+
 // The baseline of a save: the same bytes written the way the saver finishes a
 // file (a temporary file beside the target, flushed to disk, renamed over it).
 void BM_PlainWriteOfTheSameBytes(benchmark::State& state) {
   const int channelCount = static_cast<int>(state.range(0));
-  auto group = Bench().BuildGroup(channelCount);
-  if (!group) state.SkipWithError("the group could not be built");
-  TvkFileSaver memory(Bench().Engine());
-  memory.OpenMemory();
-  if (group) group->SaveChannelGroup(memory);
-  const std::vector<char> bytes(memory.GetBuffer(), memory.GetBuffer() + memory.GetBufferSize());
+  const std::vector<char> bytes = SavedBytes(channelCount);
+  if (bytes.empty()) state.SkipWithError("the group could not be built");
   const std::string path = Bench().FileFor(channelCount) + ".plain";
   const std::string temporary = path + ".tmp";
   for (auto _ : state) {
@@ -236,12 +243,8 @@ void BM_SaveGroupToMemory(benchmark::State& state) {
 
 void BM_CopyTheSameBytes(benchmark::State& state) {
   const int channelCount = static_cast<int>(state.range(0));
-  auto group = Bench().BuildGroup(channelCount);
-  if (!group) state.SkipWithError("the group could not be built");
-  TvkFileSaver memory(Bench().Engine());
-  memory.OpenMemory();
-  if (group) group->SaveChannelGroup(memory);
-  const std::vector<char> bytes(memory.GetBuffer(), memory.GetBuffer() + memory.GetBufferSize());
+  const std::vector<char> bytes = SavedBytes(channelCount);
+  if (bytes.empty()) state.SkipWithError("the group could not be built");
   for (auto _ : state) {
     std::vector<char> copy(bytes);
     benchmark::DoNotOptimize(copy.data());
