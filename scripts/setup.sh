@@ -6,6 +6,7 @@ packages=(
   cmake g++ make pkg-config
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   liblua5.1-0-dev libode-dev nlohmann-json3-dev libcurl4-openssl-dev uuid-dev libstb-dev
+  clang libclang-rt-dev ninja-build  # the fuzz configuration (libFuzzer) and its Ninja check
 )
 
 missing=()
