@@ -20,7 +20,8 @@ targets=("$@")
 [ ${#targets[@]} -eq 0 ] && targets=(groupfile package channellist luarecord builddescription)
 
 "$root/scripts/setup.sh"
-cmake -S "$root" -B "$build" -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE= \
+cmake -S "$root" -B "$build" -DCMAKE_C_COMPILER="$(command -v clang)" -DCMAKE_CXX_COMPILER="$(command -v clang++)" \
+  -DCMAKE_BUILD_TYPE= \
   "-DCMAKE_C_FLAGS=-O1 -g" "-DCMAKE_CXX_FLAGS=-O1 -g" -DVARNEL_FUZZ=ON > /dev/null
 cmake --build "$build" -j "$jobs" > /dev/null
 

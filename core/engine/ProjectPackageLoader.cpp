@@ -13,10 +13,10 @@
 #include <vector>
 
 #include "ChannelList.h"
+#include "DirectoryChannel.h"
 #include "EngineInterface.h"
 #include "EngineInterfaceExt.h"
 #include "foundation/BoundedText.h"
-#include "DirectoryChannel.h"
 #include "foundation/Guid.h"
 #include "group/FileChannels.h"
 #include "group/TvkFile.h"

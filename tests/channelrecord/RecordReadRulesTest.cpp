@@ -37,7 +37,8 @@ struct TargetCase {
 
 const TargetCase kTargetCases[] = {
     {"stored target",
-     {Int("CHLI", -1) + Int("CHUL", 1), Int("CHLI", -1) + Int("CHUL", 1), Int("CHLI", 7) + Int("CHUL", 1) + Int("CHRP", 2)},
+     {Int("CHLI", -1) + Int("CHUL", 1), Int("CHLI", -1) + Int("CHUL", 1),
+      Int("CHLI", 7) + Int("CHUL", 1) + Int("CHRP", 2)},
      2,
      {-1, 0, 1}},
     {"no target: counted back from the node index",

@@ -99,7 +99,8 @@ void ScratchInstall::Restore() {
     fs::create_directories(root_ / folder);
   }
   for (const auto& entry : fs::directory_iterator(fs::path(EngineDir()) / "channels")) {
-    if (entry.path().extension() == ".dll") fs::create_symlink(entry.path(), root_ / "channels" / entry.path().filename());
+    if (entry.path().extension() != ".dll") continue;
+    fs::create_symlink(entry.path(), root_ / "channels" / entry.path().filename());
   }
 }
 

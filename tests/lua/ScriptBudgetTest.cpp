@@ -28,7 +28,8 @@ class ScriptBudget : public LuaWorld {
   static std::string Text(Tvo_Lua* lua) { return lua->GetError() ? lua->GetError() : ""; }
 };
 
-constexpr char kInstructionsOfRunaway[] = "Error the script run of \"Runaway\" went past its limit of 200000 instructions";
+constexpr char kInstructionsOfRunaway[] =
+    "Error the script run of \"Runaway\" went past its limit of 200000 instructions";
 
 // Each script would run for ever (or for hours) without the budget.
 TEST_F(ScriptBudget, EndlessRunsFailWithTheBudgetNamingTheChannel) {
@@ -39,9 +40,12 @@ TEST_F(ScriptBudget, EndlessRunsFailWithTheBudgetNamingTheChannel) {
       {"a loop", "function GetValue() while true do end end"},
       {"a loop caught by pcall again and again",
        "function GetValue() while true do pcall(function() while true do end end) end end"},
-      {"error handlers that loop", "function GetValue() while true do xpcall(error, function() while true do end end) end end"},
-      {"a coroutine that loops", "function GetValue() coroutine.resume(coroutine.create(function() while true do end end)) end"},
-      {"a backtracking pattern", "function GetValue() return string.find(string.rep('a', 40000), string.rep('a*', 20) .. 'b') end"},
+      {"error handlers that loop",
+       "function GetValue() while true do xpcall(error, function() while true do end end) end end"},
+      {"a coroutine that loops",
+       "function GetValue() coroutine.resume(coroutine.create(function() while true do end end)) end"},
+      {"a backtracking pattern",
+       "function GetValue() return string.find(string.rep('a', 40000), string.rep('a*', 20) .. 'b') end"},
       {"a plain search whose candidates almost match",
        "function GetValue() return string.find(string.rep('a', 3000000), string.rep('a', 100000) .. 'b', 1, true) end"},
       {"a substitution whose pattern backtracks",

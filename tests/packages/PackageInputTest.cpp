@@ -98,7 +98,8 @@ TEST_F(PackageTest, APluginOfAnotherTypeIsNeverReplaced) {
     EXPECT_EQ(Read(writer.WriteTo(packages.File("takeover.vnl"))), 2);
     ASSERT_FALSE(boxes.Boxes().empty());
     EXPECT_EQ(boxes.Boxes().back().text,
-              "The vnl file may not replace the plug-in of another channel type : " + name + " (needed channel entry 2)");
+              "The vnl file may not replace the plug-in of another channel type : " + name +
+                  " (needed channel entry 2)");
     EXPECT_EQ(install.AllFiles(), before) << "nothing was written, not even the first entry's plug-in";
   }
   EXPECT_EQ(packagetest::ReadBytes(install.ChannelFile("tagreader.dll")), loaderBytes);
