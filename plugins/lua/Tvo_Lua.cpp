@@ -55,6 +55,7 @@ bool IsRunning(const Tvo_Lua* channel) {
 }
 
 constexpr char kTooDeep[] = "Error script runs nested too deeply";
+constexpr char kNotStarted[] = "Script not valid Lua not started";
 
 // A run stopped by its budget or by its memory limit says so, whatever the
 // script made of the error on its way out.
@@ -66,7 +67,6 @@ void ExplainFailure(lua_State* L, Tvk_String& errorText) {
     errorText.SetString(memoryText.c_str());
   }
 }
-constexpr char kNotStarted[] = "Script not valid Lua not started";
 
 // Runs one of the script's functions, refused while no script runs or when
 // runs nest too deeply. `useResults` reads what the function left on the
