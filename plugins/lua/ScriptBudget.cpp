@@ -38,13 +38,16 @@ InterpreterState* StateOf(lua_State* L) {
   return static_cast<InterpreterState*>(state);
 }
 
-// The budget of the outermost run on this thread.
+// The budget of the outermost run on this thread. Its interpreter outlives
+// the run: a running script is never closed under it. The clock starts at the
+// first charge, so a run that ends within its first instructions never reads
+// it.
 struct RunBudget {
   int depth = 0;
   std::uint64_t instructionsLeft = 0;
+  bool clockStarted = false;
   Clock::time_point deadline;
-  ScriptLimits limits{};
-  std::string owner;
+  const InterpreterState* owner = nullptr;
   bool exhausted = false;
   std::string text;
 };
@@ -75,9 +78,10 @@ void* LimitedAllocate(void* ud, void* block, std::size_t oldSize, std::size_t ne
 
 bool Exhaust(lua_State* L, const std::string& limit) {
   budget.exhausted = true;
-  budget.text = "Error the script run of \"" + budget.owner + "\" went past its " + limit;
+  const std::string& owner = budget.owner->channelName;
+  budget.text = "Error the script run of \"" + owner + "\" went past its " + limit;
   const InterpreterState* state = L ? StateOf(L) : nullptr;
-  if (state && state->channelName != budget.owner) budget.text += " (stopped in \"" + state->channelName + "\")";
+  if (state && state->channelName != owner) budget.text += " (stopped in \"" + state->channelName + "\")";
   return false;
 }
 
@@ -157,13 +161,10 @@ bool TakeMemoryRefusal(lua_State* L, std::string& text) {
 
 BudgetedRun::BudgetedRun(lua_State* L) : outermost_(budget.depth == 0) {
   if (outermost_) {
-    const InterpreterState* state = StateOf(L);
-    budget.limits = state->limits;
-    budget.owner = state->channelName;
-    budget.instructionsLeft = state->limits.instructions;
-    budget.deadline = Clock::now() + std::chrono::milliseconds(state->limits.milliseconds);
+    budget.owner = StateOf(L);
+    budget.instructionsLeft = budget.owner->limits.instructions;
+    budget.clockStarted = false;
     budget.exhausted = false;
-    budget.text.clear();
   }
   ++budget.depth;
 }
@@ -179,13 +180,17 @@ const std::string& BudgetText() { return budget.text; }
 bool SpendSteps(lua_State* L, std::uint64_t steps) {
   if (budget.depth == 0) return true;
   if (budget.exhausted) return false;
+  const ScriptLimits& limits = budget.owner->limits;
   if (steps >= budget.instructionsLeft) {
-    return Exhaust(L, "limit of " + std::to_string(budget.limits.instructions) + " instructions");
+    return Exhaust(L, "limit of " + std::to_string(limits.instructions) + " instructions");
   }
   budget.instructionsLeft -= steps;
-  if (Clock::now() >= budget.deadline) {
-    return Exhaust(L, "time limit of " + std::to_string(budget.limits.milliseconds) + " ms");
+  const Clock::time_point now = Clock::now();
+  if (!budget.clockStarted) {
+    budget.deadline = now + std::chrono::milliseconds(limits.milliseconds);
+    budget.clockStarted = true;
   }
+  if (now >= budget.deadline) return Exhaust(L, "time limit of " + std::to_string(limits.milliseconds) + " ms");
   return true;
 }
 
