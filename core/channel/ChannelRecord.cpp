@@ -35,6 +35,7 @@ using channel_record::RecordReader;
 namespace {
 
 constexpr int kPublicCallFileMaxChars = 258;
+constexpr const char* kTargetBeyondLinks = "Tvk_Channel::LoadChannel: link target beyond the record's links refused:";
 // What a reader stores in place of a missing public call mode.
 constexpr std::uint8_t kDefaultTreeCountMode = 1;
 
@@ -255,6 +256,13 @@ bool ReadLinks(RecordReader& reader, Tvk_Channel& channel, Tvk_ChannelGroup& gro
     // A negative index names no channel, so it asks for nothing.
     if (childIndexNr < 0) continue;
     if (!hasTarget) target = TargetFromNodeIndex(i, linkPosition);
+    // A saved run has a link entry for every node up to its last target, so a
+    // target beyond the record's link count was never saved: linking it would
+    // make the loader pad a run the file does not describe.
+    if (target > linkCount) {
+      if (engine) engine->showErrorMessage(kTargetBeyondLinks, target);
+      continue;
+    }
     group.AddChannelRequest(ChannelRequestInfo{childIndexNr, target, &channel, linkPosition});
     Tvk_List*& requests = ChannelAccess::LinkRequests(channel);
     if (!requests) requests = new Tvk_List;

@@ -1,13 +1,31 @@
 #include "internal/NodeLayout.h"
 
+#include <climits>
+
 #include "Tvk_Channel.h"
 
 namespace node_layout {
 
-void RecalculateOffsets(Tvk_List& children) {
-  int runCounter = 0;
+namespace {
+
+// The run counter a recalculation starting at `from` begins with: nodes in
+// front of it are in place, so the node just before tells where its run stands.
+int RunCounterBefore(const Tvk_List& children, int from) {
+  for (int i = from - 1; i >= 0; --i) {
+    const ChildInfo* node = NodeAt(children, i);
+    if (!node) continue;
+    return node->isPositionNode ? 0 : node->targetIndex + 1;
+  }
+  return 0;
+}
+
+}  // namespace
+
+void RecalculateOffsets(Tvk_List& children, int from) {
+  if (from < 0) from = 0;
+  int runCounter = RunCounterBefore(children, from);
   const int count = children.GetItemCount();
-  for (int i = 0; i < count; ++i) {
+  for (int i = from; i < count; ++i) {
     ChildInfo* node = NodeAt(children, i);
     if (!node) continue;
     node->nodeOffset = i;
@@ -26,22 +44,23 @@ int InsertNode(Tvk_List& children, ChildInfo* node, int index) {
     delete node;
     return -1;
   }
-  RecalculateOffsets(children);
+  RecalculateOffsets(children, index);
   return index;
 }
 
+// The empty nodes go in all at once: the list grows once, the nodes from the
+// position node on move once, so padding costs what the run grows by plus what
+// lies behind it, however far the target is.
 bool PadRun(Tvk_List& children, const ChildInfo& positionNode, int length) {
-  const int linkPosition = positionNode.linkPosition;
   const int missing = length - positionNode.targetIndex;
+  if (missing <= 0) return true;
   const int at = positionNode.nodeOffset;
-  bool grown = true;
-  for (int i = 0; i < missing && grown; ++i) {
-    ChildInfo* node = NewLinkNode(nullptr, linkPosition);
-    grown = children.InsertItem(node, at);
-    if (!grown) delete node;
-  }
-  RecalculateOffsets(children);
-  return grown;
+  const int count = children.GetItemCount();
+  if (at < 0 || at > count || count > INT_MAX - missing || !children.Allocate(count + missing)) return false;
+  for (int i = count - 1; i >= at; --i) children.SetItem(children.GetItem(i), i + missing);
+  for (int i = at; i < at + missing; ++i) children.SetItem(NewLinkNode(nullptr, positionNode.linkPosition), i);
+  RecalculateOffsets(children, at);
+  return true;
 }
 
 void DeleteNodes(Tvk_List& children) {

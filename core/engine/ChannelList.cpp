@@ -74,10 +74,18 @@ ChannelListItem* NewItem() {
   return item;
 }
 
+// The loader and the listing come from fixed file names, before the list can
+// tell which file offers which type; a file of that name offering another type
+// (a replaced plug-in, say) is not used as one.
 template <typename Channel>
-Channel* CreateFromFile(EngineInterface* engine, const char* file) {
+Channel* CreateFromFile(EngineInterface* engine, const char* file, const GUID& type) {
   DllInterface* object = engine->engineInterfaceExt->GetDLLInstance(file);
-  return object ? static_cast<Channel*>(static_cast<Tvk_Channel*>(object)) : nullptr;
+  if (!object) return nullptr;
+  auto* channel = static_cast<Tvk_Channel*>(object);
+  if (channel->GetChannelType().guid == type) return static_cast<Channel*>(channel);
+  engine->showErrorMessage("The channel list's plug-in file offers another type:", file);
+  delete channel;
+  return nullptr;
 }
 
 }  // namespace
@@ -102,7 +110,7 @@ bool ChannelList::LoadChannelList() {
   char loaderFile[260];
   InstallPath(loaderFile, engineInterface_, "\\channels\\");
   AppendText(loaderFile, kFileLoaderFileName, kPathMaxChars);
-  auto* loader = CreateFromFile<Tvo_FileLoaderChannel>(engineInterface_, loaderFile);
+  auto* loader = CreateFromFile<Tvo_FileLoaderChannel>(engineInterface_, loaderFile, kFileLoaderType);
   if (!loader) return false;
 
   char listFile[260];
@@ -141,7 +149,7 @@ void ChannelList::AddDirectory(char* directory, int) {
   const bool editorMode = std::strcmp(engineInterface_->GetEngineClassName(), "Varnel Editor") == 0;
   for (const char* extension : {"DLL", "DLE"}) {
     if (std::strcmp(extension, "DLE") == 0 && !editorMode) break;
-    auto* listing = CreateFromFile<Tvo_DirectoryChannel>(engineInterface_, listingFile);
+    auto* listing = CreateFromFile<Tvo_DirectoryChannel>(engineInterface_, listingFile, kDirectoryType);
     if (!listing) return;
     char pattern[300];
     CopyText(pattern, directory, 290);
@@ -260,6 +268,16 @@ void ChannelList::CheckChannelUpdate(Tvk_Channel* channel) {
     if (std::memcmp(item->type.versionInfo, type.versionInfo, sizeof(type.versionInfo)) == 0) continue;
     item->type = engineInterface_->engineInterfaceExt->GetDLLType(channel->GetDllInstance());
   }
+}
+
+void ChannelList::RemoveItemAndScanAgain(ChannelListItem* item) {
+  for (int i = 0; i < items_.GetItemCount(); ++i) {
+    if (items_.GetItem(i) != item) continue;
+    items_.RemoveItem(i);
+    delete item;
+    break;
+  }
+  AddDirectory(channelDir_, -1);
 }
 
 void ChannelList::SetVersionInfo(GUID type, int versions[3]) {

@@ -39,6 +39,10 @@ class ENGINECORE_API ChannelList {
   virtual void CheckChannelUpdate(Tvk_Channel* channel);
   virtual void SetVersionInfo(GUID type, int versions[3]);
 
+  // Drops an entry that proved false and scans the channels folder again, so
+  // its file is probed for what it really offers.
+  void RemoveItemAndScanAgain(ChannelListItem* item);
+
   ChannelList(const ChannelList&) = delete;
   ChannelList& operator=(const ChannelList&) = delete;
 

@@ -206,17 +206,33 @@ ChannelType Engine::GetDLLType(const char* file) {
   return type;
 }
 
+// "channels.lst" is read from disk and trusted for nothing: before the first
+// channel of a type is made, the probe must find that type in the entry's
+// file. An entry naming another type's file would make the engine hand out a
+// channel of the wrong class; it is dropped, and the scan that follows lists
+// that file under its own type and finds the real file of this one.
+ChannelListItem* Engine::ProbedItem(const GUID& type) {
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    ChannelListItem* item = channelList_->GetItem(type);
+    if (!item || item->loadFailed || item->dllInstance) return item;
+    const ChannelType probed = GetDLLType(item->fileName);
+    if (IsZeroGuid(probed.guid)) {
+      item->loadFailed = true;  // the probe refused it: missing, no GetType or another engine version
+      return item;
+    }
+    if (probed.guid == type) return item;
+    engineInterface_->showErrorMessage(
+        "The channel list named a file for a type it does not offer; the list is scanned again:", item->fileName);
+    channelList_->RemoveItemAndScanAgain(item);
+  }
+  return nullptr;
+}
+
 Tvk_Channel* Engine::InitChannelFromType(GUID type, Tvk_ChannelGroup* group, bool createChildren) {
   if (!channelList_) return nullptr;
-  ChannelListItem* item = channelList_->GetItem(type);
+  ChannelListItem* item = ProbedItem(type);
   if (!item || item->loadFailed) return nullptr;
   if (item->dllInstance) return CreateChannelFromInstance(item->dllInstance, group, createChildren);
-
-  // The first channel of a type costs a probe, which refuses other engine versions.
-  if (IsZeroGuid(GetDLLType(item->fileName).guid)) {
-    item->loadFailed = true;
-    return nullptr;
-  }
   Tvk_Channel* channel = CreateChannelFromDLL(item->fileName, group, createChildren);
   if (channel) item->dllInstance = channel->GetDllInstance();
   return channel;

@@ -1,15 +1,19 @@
 // Reads project packages. A package comes from anywhere, so every block is
 // checked against the loaded bytes before it is used, every count against what
 // the bytes can hold, carried files are never copied out of the package, and a
-// carried file is written only under a plain name into channels\ or 3rd\.
+// carried file is written only under a plain name into channels\ or 3rd\,
+// never over a file that belongs to something else, and only once the whole
+// package has been read and found acceptable.
 
 #include "ProjectPackageLoader.h"
 
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "ChannelList.h"
+#include "DirectoryChannel.h"
 #include "EngineInterface.h"
 #include "EngineInterfaceExt.h"
 #include "foundation/BoundedText.h"
@@ -108,11 +112,30 @@ Field ReadCarriedFile(TvkFileLoader& loader, const char* const tags[3], CarriedF
 
 // ---- where a package may write -------------------------------------------------------------
 
-// A bare file name: no directory part, no way up, no drive, not empty.
+// A bare file name: no directory part, no way up, no drive, no control
+// characters (a line break would forge lines of messages and logs), not empty.
 bool IsPlainFileName(const char* name) {
   if (name[0] == '\0' || std::strcmp(name, ".") == 0) return false;
   if (std::strpbrk(name, "/\\:") != nullptr) return false;
+  for (const char* c = name; *c != '\0'; ++c) {
+    const auto code = static_cast<unsigned char>(*c);
+    if (code < 0x20 || code == 0x7F) return false;
+  }
   return std::strstr(name, "..") == nullptr;
+}
+
+// Whether the plug-in file `name` of the channels folder belongs to a type
+// other than `type`: a channel list entry names it for another type, or it is
+// one of the engine's fixed files. Names are compared as the list compares them.
+bool BelongsToAnotherType(ChannelList* list, const char* name, const GUID& type) {
+  if (TextEqualsIgnoreCase(name, kFileLoaderFileName) && type != kFileLoaderType) return true;
+  if (TextEqualsIgnoreCase(name, kDirectoryFileName) && type != kDirectoryType) return true;
+  const int count = list ? list->GetItemCount() : 0;
+  for (int i = 0; i < count; ++i) {
+    const ChannelListItem* item = list->GetItem(i);
+    if (item && TextEqualsIgnoreCase(item->fileName, name) && item->type.guid != type) return true;
+  }
+  return false;
 }
 
 // The install directory followed by the folder and the name; false when that
@@ -139,14 +162,26 @@ class PackageReader {
   int ReadEntries();
 
  private:
+  // A carried file found acceptable, written once the whole package is read;
+  // a plug-in's entry also brings the versions its type is now known by.
+  struct PendingInstall {
+    std::string target;
+    CarriedFile file;
+    bool plugin = false;
+    GUID type = kZeroGuid;
+    std::int32_t versions[3] = {};
+  };
+
   int ReadEntrySeries(int channels);
   int ReadNeededChannel(int entry);
   int ReadSupportLibrary(int entry);
   bool ChannelNeedsInstalling(const GUID& type, const std::int32_t required[3]);
   bool LibraryMissing(const char* name);
-  int Install(const CarriedFile& file, const char* folder, const char* entryKind, int entry);
+  int PlanInstall(const CarriedFile& file, const char* folder, const char* entryKind, int entry, PendingInstall& plan);
+  int InstallPlanned();
   bool WriteFile(const char* target, const CarriedFile& file);
   void ShowChannelBox(const char* text, const GUID& type);
+  int RefuseName(const char* text, const char* name, const char* entryKind, int entry);
   int Damaged();
 
   EngineInterface* engine_;
@@ -155,6 +190,7 @@ class PackageReader {
   ChannelList* channelList_ = nullptr;
   TvkFileLoader* checker_ = nullptr;
   TvkFileSaver* saver_ = nullptr;
+  std::vector<PendingInstall> planned_;
 };
 
 int PackageReader::Damaged() {
@@ -226,7 +262,8 @@ int PackageReader::ReadEntrySeries(int channels) {
   if (ReadOptionalCount(package_, "VDGC", libraries) == Field::kDamaged) return Damaged();
   result = kGoOn;
   for (int entry = 0; entry < libraries && result == kGoOn; ++entry) result = ReadSupportLibrary(entry);
-  return result == kGoOn ? kPackageRead : result;
+  if (result != kGoOn) return result;
+  return InstallPlanned();
 }
 
 int PackageReader::ReadNeededChannel(int entry) {
@@ -242,9 +279,19 @@ int PackageReader::ReadNeededChannel(int entry) {
   static const char* const kPluginTags[3] = {"VCAN", "VCAS", "VCAF"};
   if (ReadCarriedFile(package_, kPluginTags, plugin) == Field::kDamaged) return Damaged();
   if (!install) return kGoOn;
-  const int installed = Install(plugin, "\\channels\\", "needed channel", entry);
-  if (installed != kGoOn) return installed;
-  if (channelList_) channelList_->SetVersionInfo(type, required);
+  PendingInstall plan;
+  const int planned = PlanInstall(plugin, "\\channels\\", "needed channel", entry, plan);
+  if (planned != kGoOn) return planned;
+  // A carried plug-in may replace its own type's file or a file no type uses,
+  // never the plug-in of another type (the file loader, say).
+  if (BelongsToAnotherType(channelList_, plugin.name, type)) {
+    return RefuseName("The vnl file may not replace the plug-in of another channel type : ", plugin.name,
+                      "needed channel", entry);
+  }
+  plan.plugin = true;
+  plan.type = type;
+  std::memcpy(plan.versions, required, sizeof plan.versions);
+  planned_.push_back(plan);
   return kGoOn;
 }
 
@@ -252,12 +299,27 @@ int PackageReader::ReadSupportLibrary(int entry) {
   if (package_.GetInfoIfTag("VDFF")) return kGoOn;
   char needed[kCarriedNameSize];
   if (ReadOptionalText(package_, "VDDF", needed, sizeof needed) == Field::kDamaged) return Damaged();
+  // The check looks into 3rd\ only: a name that leads elsewhere would let a
+  // package find out which files exist outside it.
+  if (needed[0] != '\0' && !IsPlainFileName(needed)) {
+    return RefuseName("The vnl file may not look for a library under this name : ", needed, "support library", entry);
+  }
   const bool install = LibraryMissing(needed);
   CarriedFile library;
   static const char* const kLibraryTags[3] = {"VDLN", "VDLS", "VDLF"};
   if (ReadCarriedFile(package_, kLibraryTags, library) == Field::kDamaged) return Damaged();
   if (!install) return kGoOn;
-  return Install(library, "\\3rd\\", "support library", entry);
+  PendingInstall plan;
+  const int planned = PlanInstall(library, "\\3rd\\", "support library", entry, plan);
+  if (planned != kGoOn) return planned;
+  // The library it needs is missing; any other library already there belongs
+  // to whoever installed it.
+  if (std::strcmp(library.name, needed) != 0 && platform::FileExists(plan.target.c_str())) {
+    return RefuseName("The vnl file may not replace a library it does not need : ", library.name, "support library",
+                      entry);
+  }
+  planned_.push_back(plan);
+  return kGoOn;
 }
 
 void PackageReader::ShowChannelBox(const char* text, const GUID& type) {
@@ -296,20 +358,41 @@ bool PackageReader::LibraryMissing(const char* name) {
   return true;
 }
 
-int PackageReader::Install(const CarriedFile& file, const char* folder, const char* entryKind, int entry) {
+int PackageReader::RefuseName(const char* text, const char* name, const char* entryKind, int entry) {
+  const std::string box = std::string(text) + name + " (" + entryKind + " entry " + std::to_string(entry + 1) + ")";
+  ShowErrorBox(nullptr, box.c_str());
+  return kPackageRefused;
+}
+
+int PackageReader::PlanInstall(const CarriedFile& file, const char* folder, const char* entryKind, int entry,
+                               PendingInstall& plan) {
   if (file.size == 0 || !file.bytes) return kPackageRefused;
   if (!IsPlainFileName(file.name)) {
-    const std::string text = std::string("The vnl file may not install a file under this name : ") + file.name + " (" +
-                             entryKind + " entry " + std::to_string(entry + 1) + ")";
-    ShowErrorBox(nullptr, text.c_str());
-    return kPackageRefused;
+    return RefuseName("The vnl file may not install a file under this name : ", file.name, entryKind, entry);
   }
   char target[kStartGroupFileSize];
-  if (!JoinInstallPath(engine_->GetInstallDir(), folder, file.name, target) || !WriteFile(target, file)) {
+  if (!JoinInstallPath(engine_->GetInstallDir(), folder, file.name, target)) {
     engine_->showErrorMessage("ProjectPackageLoader: unable to install the file", file.name);
     return kPackageRefused;
   }
+  plan.target = target;
+  plan.file = file;
   return kGoOn;
+}
+
+// Only a package found acceptable as a whole writes anything.
+int PackageReader::InstallPlanned() {
+  for (const PendingInstall& plan : planned_) {
+    if (!WriteFile(plan.target.c_str(), plan.file)) {
+      engine_->showErrorMessage("ProjectPackageLoader: unable to install the file", plan.file.name);
+      return kPackageRefused;
+    }
+    if (plan.plugin && channelList_) {
+      int versions[3] = {plan.versions[0], plan.versions[1], plan.versions[2]};
+      channelList_->SetVersionInfo(plan.type, versions);
+    }
+  }
+  return kPackageRead;
 }
 
 // The saver replaces the target only when the whole file was written, so a

@@ -22,6 +22,14 @@ int FindSlot(const Tvk_List& channels, const Tvk_Channel* channel) {
 
 }  // namespace
 
+void group_internal::EmptyLinks(Tvk_List& channels) {
+  for (int i = 0; i < channels.GetItemCount(); ++i) {
+    auto* channel = static_cast<Tvk_Channel*>(channels.GetItem(i));
+    if (channel == nullptr) continue;
+    for (int node = 0; node < channel->GetChildCount(); ++node) channel->RemoveChild(node);
+  }
+}
+
 int Tvk_ChannelGroup::AddChannel(Tvk_Channel* channel) {
   if (channel == nullptr) return -1;
   int existing = FindSlot(channels_, channel);

@@ -32,9 +32,12 @@ void Tvk_ChannelGroup::Initialise(EngineInterface* engine) {
 }
 
 // While releasing_ is set the removals skip telling the remaining channels:
-// they are all about to go as well.
+// they are all about to go as well. Their links are emptied in one pass
+// first, so a channel's destructor (or a script finaliser it runs) that
+// follows a link never reaches a channel deleted before it.
 Tvk_ChannelGroup::~Tvk_ChannelGroup() {
   releasing_ = true;
+  group_internal::EmptyLinks(channels_);
   Tvk_ChannelGroup::Release();
   delete parameterChannel_;
   parameterChannel_ = nullptr;

@@ -5,6 +5,7 @@
 #include <EngineCore/group/Tvk_ChannelGroup.h>
 
 #include "Tvo_Lua.h"
+#include "internal/ScriptBudget.h"
 #include "internal/ScriptRuns.h"
 
 namespace lua_channel {
@@ -30,6 +31,9 @@ void RaiseText(lua_State* L, const char* text) {
 }
 
 Tvo_Lua* OwnChannel(lua_State* L) {
+  // A finaliser that runs while the channel is destroyed must not reach it,
+  // nor, through its links, channels already gone.
+  if (IsClosing(L)) RaiseText(L, "Error channel library used while its channel is being destroyed");
   lua_rawgeti(L, LUA_REGISTRYINDEX, kOwnChannelKey);
   auto* channel = static_cast<Tvo_Lua*>(lua_touserdata(L, -1));
   lua_pop(L, 1);
@@ -105,6 +109,10 @@ void RegisterUserdataLibrary(lua_State* L, const char* typeName, const luaL_Reg*
   luaL_newmetatable(L, typeName);
   lua_pushvalue(L, -1);
   lua_setfield(L, -2, "__index");
+  // Scripts see an empty table in its place: the real one, shared by every
+  // reference, could otherwise be given a finaliser or other methods.
+  lua_newtable(L);
+  lua_setfield(L, -2, "__metatable");
   luaL_register(L, nullptr, methods);
   lua_pop(L, 1);
   if (!globalName) return;

@@ -1,7 +1,9 @@
 // The script environment: base (with coroutine), string, math, os and table,
 // cut down to the names a script may use. Nothing left reads or writes files,
 // starts or ends programs or loads code: every loader is gone, so the output of
-// string.dump can never be run again.
+// string.dump can never be run again. What would run in C beyond the reach of
+// the run's budget (patterns, endless repetition, finalisers) is replaced by
+// versions that spend from it.
 
 #include "internal/ScriptEnvironment.h"
 
@@ -9,6 +11,9 @@
 #include <cstring>
 
 #include <lua.hpp>
+
+#include "internal/PatternMatching.h"
+#include "internal/ScriptProxies.h"
 
 namespace lua_channel {
 namespace {
@@ -139,6 +144,30 @@ int Unavailable(lua_State* L) {
 // of the script's run.
 int RefusedExit(lua_State* L) { return luaL_error(L, "os.exit is refused: a script does not end its host"); }
 
+// xpcall calls its handler after the call has failed rather than at the
+// point of the error: the interpreter calls a handler there even with its
+// hooks switched off (an error raised by the budget's hook is one), where a
+// handler that never returns could not be stopped.
+int ProtectedCallWithHandler(lua_State* L) {
+  luaL_checkany(L, 2);
+  lua_settop(L, 2);
+  lua_insert(L, 1);  // the handler below the function
+  if (lua_pcall(L, 0, LUA_MULTRET, 0) == 0) {
+    lua_pushboolean(L, 1);
+    lua_replace(L, 1);
+    return lua_gettop(L);
+  }
+  lua_pushvalue(L, 1);
+  lua_insert(L, -2);
+  if (lua_pcall(L, 1, 1, 0) != 0) {
+    lua_pop(L, 1);
+    lua_pushliteral(L, "error in error handling");
+  }
+  lua_pushboolean(L, 0);
+  lua_insert(L, -2);
+  return 2;
+}
+
 bool HasField(lua_State* L, const char* table, const char* name) {
   PushLibrary(L, table);
   lua_getfield(L, -1, name);
@@ -201,6 +230,10 @@ int OpenScriptEnvironment(lua_State* L) {
   FillMissingNames(L);
   lua_pushcfunction(L, RefusedExit);
   SetField(L, "os", "exit");
+  lua_pushcfunction(L, ProtectedCallWithHandler);
+  lua_setfield(L, LUA_GLOBALSINDEX, "xpcall");
+  OpenScriptProxies(L);
+  OpenBoundedStringFunctions(L);
   for (const LibraryNames& library : kLibraries) RemoveUnlisted(L, library);
   return 0;
 }

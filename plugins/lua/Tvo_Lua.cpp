@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include <lua.hpp>
 
@@ -14,6 +15,7 @@
 #include "internal/ChannelLibraries.h"
 #include "internal/ChannelTypes.h"
 #include "internal/Numbers.h"
+#include "internal/ScriptBudget.h"
 #include "internal/ScriptEnvironment.h"
 #include "internal/ScriptRuns.h"
 #include "internal/UniqueChannels.h"
@@ -55,6 +57,17 @@ bool IsRunning(const Tvo_Lua* channel) {
 constexpr char kTooDeep[] = "Error script runs nested too deeply";
 constexpr char kNotStarted[] = "Script not valid Lua not started";
 
+// A run stopped by its budget or by its memory limit says so, whatever the
+// script made of the error on its way out.
+void ExplainFailure(lua_State* L, Tvk_String& errorText) {
+  std::string memoryText;
+  if (lua_channel::BudgetExhausted()) {
+    errorText.SetString(lua_channel::BudgetText().c_str());
+  } else if (lua_channel::TakeMemoryRefusal(L, memoryText)) {
+    errorText.SetString(memoryText.c_str());
+  }
+}
+
 // Runs one of the script's functions, refused while no script runs or when
 // runs nest too deeply. `useResults` reads what the function left on the
 // stack; the stack is put back afterwards. False with `errorText` set when the
@@ -72,6 +85,13 @@ bool RunScriptFunction(const Tvo_Lua* channel, lua_State* L, Tvk_String& errorTe
     errorText.SetString(kTooDeep);
     return false;
   }
+  const lua_channel::BudgetedRun run(L);
+  if (lua_channel::BudgetExhausted()) {
+    errorText.SetString(lua_channel::BudgetText().c_str());
+    return false;
+  }
+  std::string memoryText;
+  lua_channel::TakeMemoryRefusal(L, memoryText);  // one of an earlier run is no longer news
   const int top = lua_gettop(L);
   bool done = false;
   switch (lua_channel::CallScriptFunction(L, function, results)) {
@@ -86,6 +106,7 @@ bool RunScriptFunction(const Tvo_Lua* channel, lua_State* L, Tvk_String& errorTe
       break;
   }
   lua_settop(L, top);
+  if (!done) ExplainFailure(L, errorText);
   return done;
 }
 
@@ -130,9 +151,14 @@ Tvo_Lua::~Tvo_Lua() {
   if (engine_) engine_->RemoveChannelFromEvent(this, kFrameEvent);
 }
 
+// The channel forgets the interpreter before closing it: a finaliser that
+// reaches this channel again (through another one) finds no script running.
 void Tvo_Lua::CloseLua() {
-  if (luaState) lua_close(luaState);
+  lua_State* closing = luaState;
   luaState = nullptr;
+  if (!closing) return;
+  const std::string failure = lua_channel::CloseLimitedInterpreter(closing);
+  if (!failure.empty() && engine_) engine_->showErrorMessage(failure.c_str());
 }
 
 // ---- starting a script ------------------------------------------------------------
@@ -170,7 +196,8 @@ bool Tvo_Lua::OpenNewLua() {
     return false;
   }
   CloseLua();
-  luaState = luaL_newstate();
+  const char* chunkName = GetChannelName() ? GetChannelName() : "Lua Script";
+  luaState = lua_channel::NewLimitedInterpreter(chunkName, lua_channel::ReadScriptLimits(engine_));
   if (!luaState) return FailStart("not enough memory");
   if (lua_cpcall(luaState, lua_channel::OpenScriptEnvironment, nullptr) != 0 ||
       lua_cpcall(luaState, lua_channel::PrepareRuns, nullptr) != 0) {
@@ -189,14 +216,19 @@ bool Tvo_Lua::OpenNewLua() {
   // interpreter; a script is always source text.
   if (text[0] == LUA_SIGNATURE[0]) return FailStart("precompiled chunks are not accepted as scripts");
 
-  const char* chunkName = GetChannelName() ? GetChannelName() : "Lua Script";
-  int status = luaL_loadbuffer(luaState, text, std::strlen(text), chunkName);
-  if (status == 0) status = lua_pcall(luaState, 0, 0, 0);
-  if (status == 0) status = lua_cpcall(luaState, lua_channel::RegisterOwnChannel, this);
-  if (status != 0) {
-    lua_channel::CopyErrorText(luaState, errorText);
-    return FailStart(errorText.GetString());
+  int status = 0;
+  {
+    // The main chunk is a run of the budget like any other.
+    const lua_channel::BudgetedRun run(luaState);
+    status = luaL_loadbuffer(luaState, text, std::strlen(text), chunkName);
+    if (status == 0) status = lua_pcall(luaState, 0, 0, 0);
+    if (status == 0) status = lua_cpcall(luaState, lua_channel::RegisterOwnChannel, this);
+    if (status != 0) {
+      lua_channel::CopyErrorText(luaState, errorText);
+      ExplainFailure(luaState, errorText);
+    }
   }
+  if (status != 0) return FailStart(errorText.GetString());
   errorReported = false;
   return true;
 }

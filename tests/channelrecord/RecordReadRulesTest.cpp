@@ -36,7 +36,11 @@ struct TargetCase {
 };
 
 const TargetCase kTargetCases[] = {
-    {"stored target", {Int("CHLI", 7) + Int("CHUL", 1) + Int("CHRP", 2)}, 2, {-1, 0, 1}},
+    {"stored target",
+     {Int("CHLI", -1) + Int("CHUL", 1), Int("CHLI", -1) + Int("CHUL", 1),
+      Int("CHLI", 7) + Int("CHUL", 1) + Int("CHRP", 2)},
+     2,
+     {-1, 0, 1}},
     {"no target: counted back from the node index",
      {Int("CHLI", -1), Int("CHLI", -1), Int("CHLI", -1), Int("CHLI", 7) + Int("CHUL", 1)}, 2, {0, 3, -1}},
     {"no target at the first node", {Int("CHLI", 7) + Int("CHUL", 1)}, -1, {0, 1}},

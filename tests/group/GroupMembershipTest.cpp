@@ -97,6 +97,21 @@ TEST_F(GroupTest, DestructionDeletesEveryChannelWithoutNotifyingTheOthers) {
   EXPECT_EQ(log.deleted, (std::vector<std::string>{"A", "B", "C"}));
 }
 
+// Channels go in slot order; one deleted later that follows its links finds
+// them empty instead of reaching channels already deleted.
+TEST_F(GroupTest, DestructionEmptiesLinksBeforeAnyChannelIsDeleted) {
+  std::vector<std::string> farewells;
+  LinkingChannel* first = Add("First");
+  auto* farewell = new FarewellChannel("Farewell", &log, &farewells);
+  group->AddChannel(farewell);
+  LinkingChannel* last = Add("Last");
+  farewell->Link(first);
+  farewell->Link(last);
+  group.reset();
+  EXPECT_EQ(farewells, (std::vector<std::string>{"(none)", "(none)"}));
+  EXPECT_EQ(log.deleted, (std::vector<std::string>{"First", "Farewell", "Last"}));
+}
+
 // Release empties the group but keeps its slots and its identity.
 TEST_F(GroupTest, ReleaseLeavesOnlyHolesAndKeepsTheGroupsIdentity) {
   for (const char* name : {"A", "B", "C", "D", "E"}) Add(name);

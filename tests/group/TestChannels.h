@@ -56,4 +56,19 @@ class LinkingChannel : public Tvk_Channel {
   ChannelLog* log_;
 };
 
+// A linking channel whose destructor follows its links, as a plug-in that
+// tells its children goodbye would; it logs the names it finds.
+class FarewellChannel : public LinkingChannel {
+ public:
+  FarewellChannel(const char* name, ChannelLog* log, std::vector<std::string>* farewells)
+      : LinkingChannel(name, log), farewells_(farewells) {}
+  ~FarewellChannel() override {
+    for (Tvk_Channel* child : Links())
+      farewells_->push_back(child && child->GetChannelName() ? child->GetChannelName() : "(none)");
+  }
+
+ private:
+  std::vector<std::string>* farewells_;
+};
+
 }  // namespace grouptest

@@ -120,6 +120,18 @@ std::vector<Case> Cases() {
            .Int("CHLC", 0x7FFFFFFF)
            .Int("CHLI", -1),
        false, ChannelFailed(kNoLoad, kLinkerType), nullptr},
+      {"LinkTargetBeyondTheLinks",
+       [] {
+         Bytes file = Group(2).Int("CHIX", 0).Guid("CHID", kLinkerType).Append(RecordStart("Far", TVO_PRIVATE));
+         LinkedNode(file.Int("CHLC", 1), 1, 0, 1048575).Byte("CHUP", 0);
+         return file.Append(Slot(1, "Child"));
+       }(),
+       true,
+       {{kMessageError, "Tvk_Channel::LoadChannel: link target beyond the record's links refused: 1048575"}},
+       [](Tvk_ChannelGroup& g) {
+         EXPECT_EQ(g.GetChannel(0)->GetChildCount(), 2);
+         EXPECT_EQ(g.GetChannel(0)->GetChildLinkPositionCount(0), 0);
+       }},
       {"ParameterCountBeyondTheEntries",
        OneChannel().Int("CGIC", 1000000).Block("CGII", Bytes().TextField("P", 40).GuidData(kLinkerType)),
        true,

@@ -13,7 +13,8 @@ namespace {
 TEST(SeedCorpusTest, EverySeedIsAGroupFileOfTheBuildsPlugins) {
   testsupport::StartedEngine engine(testsupport::BuildEngineDir());
   testsupport::ScopedGlobalEngine globalEngineGuard(engine.Get());
-  const std::filesystem::path corpus = std::filesystem::path(VARNEL_SOURCE_DIR) / "tests" / "fuzz" / "corpus";
+  const std::filesystem::path corpus =
+      std::filesystem::path(VARNEL_SOURCE_DIR) / "tests" / "fuzz" / "corpus" / "groupfile";
   int seeds = 0;
   for (const auto& entry : std::filesystem::directory_iterator(corpus)) {
     SCOPED_TRACE(entry.path().filename().string());

@@ -93,5 +93,25 @@ end
   }
 }
 
+// When a group goes, its channels are deleted in slot order: the value
+// channel before the Lua channel linked to it. The script's finaliser runs as
+// its interpreter closes; it finds the channel library closed, and the link
+// it would follow already empty.
+TEST_F(GroupRemoval, AFinaliserAtTheGroupsReleaseReachesNoDeletedChannel) {
+  Tvk_ChannelGroup* group = engine_->CreateNewGroup("Doomed", false, 0);
+  ASSERT_NE(group, nullptr);
+  NewChannel(kValueChannelType, group);
+  Tvo_Lua* lua = NewLua(nullptr, group);
+  Link(lua, group->GetChannel(0));
+  ASSERT_TRUE(lua->SetScript(
+      "keep = newproxy(true) getmetatable(keep).__gc = function() channel.GetChild(0):GetValue() end "
+      "function GetValue() return channel.GetChild(0):GetValue() end"))
+      << lua->GetError();
+  EXPECT_FLOAT_EQ(lua->GetFloat(), 0.0f);
+  EXPECT_EQ(lua->GetError(), nullptr);
+  engine_->DeleteChannelGroup(group->GetGroupIndex());
+  EXPECT_TRUE(GroupsOfPool("Doomed").empty());
+}
+
 }  // namespace
 }  // namespace luatest

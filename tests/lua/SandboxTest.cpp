@@ -134,6 +134,9 @@ TEST_F(LuaWorld, KeptNamesOfTheOlderInterpreterWork) {
       {"coroutine.resume(coroutine.create(function() coroutine.yield() end)) and 1 or 0", 1.0f},
       {"os.time() > 0 and 1 or 0", 1.0f},
       {"#string.dump(function() end) > 0 and 1 or 0", 1.0f},
+      {"({xpcall(function() error('x', 0) end, function(e) return e .. 'y' end)})[2] == 'xy' and 1 or 0", 1.0f},
+      {"({xpcall(function() return 3 end, error)})[2]", 3.0f},
+      {"({xpcall(error, error)})[2] == 'error in error handling' and 1 or 0", 1.0f},
   };
   for (const auto& c : cases) {
     const std::string script = std::string("function GetValue() return ") + c.expression + " end";

@@ -10,6 +10,9 @@
 #include <string>
 #include <vector>
 
+#include <EngineCore/channel/Tvk_Channel.h>
+#include <EngineCore/group/FileChannels.h>
+
 #include "PackageFixture.h"
 #include "TestPluginTypes.h"
 
@@ -46,6 +49,10 @@ TEST_F(PackageTest, NamesThatLeaveTheInstallFoldersAreRefused) {
       ".",
       "evil..dll",
       "",
+      "line\nbreak.dll",
+      "tab\there.dll",
+      "bell\x07.dll",
+      "delete\x7f.dll",
   };
   const std::vector<std::string> before = install.AllFiles();
   for (auto carry : {CarryPlugin, CarryLibrary}) {
@@ -72,6 +79,61 @@ TEST_F(PackageTest, PlainNamesAreInstalledIntoTheirFolders) {
   }
   EXPECT_EQ(packagetest::ReadBytes(install.ChannelFile("plain-name.v2.dll")), kPluginBytes);
   EXPECT_EQ(packagetest::ReadBytes(install.ThirdFile("plain-name.v2.dll")), kLibraryBytes);
+}
+
+// A package carries plug-ins for the types it needs; it may replace the file
+// of such a type, or a file no installed type uses, but never a plug-in that
+// belongs to another type. A refused entry leaves the whole package unwritten.
+TEST_F(PackageTest, APluginOfAnotherTypeIsNeverReplaced) {
+  const std::vector<char> loaderBytes = packagetest::ReadBytes(install.ChannelFile("tagreader.dll"));
+  const std::vector<std::string> before = install.AllFiles();
+  for (const std::string name : {"tagreader.dll", "TagReader.DLL", "tagwriter.dll", "Directory.dll"}) {
+    SCOPED_TRACE(name);
+    boxes.Clear();
+    PackageWriter writer = Writer();
+    const GUID otherMissing = testplugin::TestType(98);
+    writer.Int("VDDC", 2).NeededChannel(otherMissing, 1, 54, 1);
+    writer.Carried("VCAN", "VCAS", "VCAF", "fresh.dll", kPluginBytes);
+    writer.NeededChannel(kMissingType, 1, 54, 1).Carried("VCAN", "VCAS", "VCAF", name, kPluginBytes);
+    EXPECT_EQ(Read(writer.WriteTo(packages.File("takeover.vnl"))), 2);
+    ASSERT_FALSE(boxes.Boxes().empty());
+    EXPECT_EQ(boxes.Boxes().back().text,
+              "The vnl file may not replace the plug-in of another channel type : " + name +
+                  " (needed channel entry 2)");
+    EXPECT_EQ(install.AllFiles(), before) << "nothing was written, not even the first entry's plug-in";
+  }
+  EXPECT_EQ(packagetest::ReadBytes(install.ChannelFile("tagreader.dll")), loaderBytes);
+  Tvk_Channel* loader = engine->InitChannelFromType(kFileLoaderType, nullptr, false);
+  EXPECT_NE(loader, nullptr);
+  delete loader;
+}
+
+// The check for a needed library looks into 3rd only, and a carried library
+// goes under the name of the one that is missing or under a new name.
+TEST_F(PackageTest, LibraryNamesStayInsideThirdAndLeaveOtherLibrariesAlone) {
+  packagetest::WriteBytes((install.Path() / "outside.so").string(), {'o'});
+  packagetest::WriteBytes(install.ThirdFile("libother.so"), {'x'});
+  const std::vector<std::string> before = install.AllFiles();
+  {
+    PackageWriter writer = Writer();
+    writer.Int("VDDC", 0).Int("VDGC", 1).Text("VDDF", "..\\outside.so");
+    EXPECT_EQ(Read(writer.WriteTo(packages.File("probe.vnl"))), 2);
+    ASSERT_FALSE(boxes.Boxes().empty());
+    EXPECT_EQ(boxes.Boxes().back().text,
+              "The vnl file may not look for a library under this name : ..\\outside.so (support library entry 1)");
+  }
+  {
+    boxes.Clear();
+    PackageWriter writer = Writer();
+    writer.Int("VDDC", 0).Int("VDGC", 1).Text("VDDF", "missing.so");
+    writer.Carried("VDLN", "VDLS", "VDLF", "libother.so", kLibraryBytes);
+    EXPECT_EQ(Read(writer.WriteTo(packages.File("other.vnl"))), 2);
+    ASSERT_FALSE(boxes.Boxes().empty());
+    EXPECT_EQ(boxes.Boxes().back().text,
+              "The vnl file may not replace a library it does not need : libother.so (support library entry 1)");
+  }
+  EXPECT_EQ(install.AllFiles(), before);
+  EXPECT_EQ(packagetest::ReadBytes(install.ThirdFile("libother.so")), std::vector<char>{'x'});
 }
 
 struct DamagedCase {

@@ -13,6 +13,8 @@
 #include <EngineCore/engine/ChannelList.h>
 #include <EngineCore/engine/EngineInterface.h>
 #include <EngineCore/engine/EngineInterfaceExt.h>
+#include <EngineCore/group/FileChannels.h>
+#include <EngineCore/group/TvkFile.h>
 
 #include "PluginLoadingSupport.h"
 
@@ -120,6 +122,57 @@ INSTANTIATE_TEST_SUITE_P(ChannelListFile, DamagedChannelList, ::testing::ValuesI
                            }
                            return name;
                          });
+
+// A cache entry that promises one type from the file of another must not make
+// the engine use that file's channel for the promised type: the library's own
+// GetType decides, the lying entry goes, and the scan finds the real files.
+TEST(ChannelListInput, AnEntryWhoseLibraryAnswersAnotherTypeIsDroppedAndTheListScannedAgain) {
+  PluginInstall install({"Leaf.dll"});
+  const ChannelType loaderRecord = TestRecord("File loader", kFileLoaderType);
+  WriteFile(install.ListFile(), ListFileBytes(kEngineVersion, {{loaderRecord, "Leaf.dll"}}));
+  StartedEngine engine(install.Dir());
+
+  Tvk_Channel* loader = engine->InitChannelFromType(kFileLoaderType, nullptr, false);
+  ASSERT_NE(loader, nullptr);
+  EXPECT_EQ(loader->GetChannelType().guid, kFileLoaderType);
+  delete loader;
+  const std::vector<std::string> errors = Errors(engine);
+  EXPECT_NE(std::find(errors.begin(), errors.end(),
+                      "The channel list named a file for a type it does not offer; the list is scanned again: "
+                      "Leaf.dll"),
+            errors.end());
+
+  // The group loader reads through the real loader, and Leaf.dll serves its own type.
+  TvkFileLoader reader(engine.Get());
+  char bytes[] = "TVKG";
+  reader.SetBuffer(bytes, 4, false);
+  EXPECT_TRUE(reader.GetInfoIfTag("TVKG"));
+  Tvk_Channel* leaf = engine->InitChannelFromType(testplugin::kLeafType, nullptr, false);
+  ASSERT_NE(leaf, nullptr);
+  EXPECT_EQ(leaf->GetChannelType().guid, testplugin::kLeafType);
+  delete leaf;
+  ChannelListItem* item = engine->engineInterfaceExt->GetChannelList()->GetItem(kFileLoaderType);
+  ASSERT_NE(item, nullptr);
+  EXPECT_STREQ(item->fileName, "tagreader.dll");
+}
+
+// The list reads its cache through "tagreader.dll" before it knows any type;
+// a file of that name that offers another type is refused, not called.
+TEST(ChannelListInput, AFixedNamePluginOfAnotherTypeIsNotUsed) {
+  PluginInstall install;
+  install.RemovePlugin("tagreader.dll");
+  install.AddTestPlugin("Leaf.dll", "tagreader.dll");
+  WriteFile(install.ListFile(), ListFileBytes(kEngineVersion, {}));
+  StartedEngine engine(install.Dir());
+  const std::vector<std::string> errors = Errors(engine);
+  EXPECT_NE(std::find(errors.begin(), errors.end(),
+                      "The channel list's plug-in file offers another type: " + install.Path().string() +
+                          "\\channels\\tagreader.dll"),
+            errors.end());
+  Tvk_Channel* leaf = engine->InitChannelFromType(testplugin::kLeafType, nullptr, false);
+  EXPECT_NE(leaf, nullptr);
+  delete leaf;
+}
 
 }  // namespace
 }  // namespace pluginloading

@@ -271,6 +271,10 @@ GroupDescription ParseDescription(const std::string& text, const std::string& fi
   } catch (const json::parse_error& error) {
     throw DescriptionError(fileName + ":" + std::to_string(LineOf(text, error.byte > 0 ? error.byte - 1 : 0)) +
                            ": not valid JSON: " + error.what());
+  } catch (const json::exception& error) {
+    // The parser refuses a number beyond what a double holds (1e999) with an
+    // error of another kind, which would otherwise end the tool.
+    throw DescriptionError(fileName + ": not valid JSON: " + error.what());
   }
   std::string place;
   const json& described = DescriptionOf(root, fileName, place);

@@ -20,15 +20,17 @@ inline ChildCreation* CreationAt(const Tvk_List& creations, int index) {
   return static_cast<ChildCreation*>(creations.GetItem(index));
 }
 
-// Restores nodeOffset and targetIndex after nodes moved.
-void RecalculateOffsets(Tvk_List& children);
+// Restores nodeOffset and targetIndex after nodes moved; the nodes in front of
+// `from` must be in place already.
+void RecalculateOffsets(Tvk_List& children, int from = 0);
 
 // Inserts `node` at `index` and recalculates; the index it landed at, or -1
 // (the node is then deleted) when the list could not take it.
 int InsertNode(Tvk_List& children, ChildInfo* node, int index);
 
 // Inserts empty link nodes in front of a multi-link position node until its
-// run is `length` long; false when the list could not grow.
+// run is `length` long, in one pass; false, with nothing changed, when the
+// list could not grow.
 bool PadRun(Tvk_List& children, const ChildInfo& positionNode, int length);
 
 // Deletes every node (or record) and empties the list.

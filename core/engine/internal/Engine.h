@@ -13,6 +13,7 @@
 #include "platform/PlatformTypes.h"
 
 class ChannelList;
+struct ChannelListItem;
 class DllInterface;
 class EngineInterface;
 class Tvk_Channel;
@@ -131,6 +132,7 @@ class Engine {
   DllInterface* CallInitDLL(HINSTANCE instance);
   DllInterface* LoadPluginLibrary(const char* file);
   Tvk_Channel* CreateChannelFromInstance(HINSTANCE instance, Tvk_ChannelGroup* group, bool createChildren);
+  ChannelListItem* ProbedItem(const GUID& type);
   void CreateAutomaticChildren(Tvk_Channel* channel, Tvk_ChannelGroup* group);
 
   Tvk_ChannelGroup* uniqueChannels_;

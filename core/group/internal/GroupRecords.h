@@ -22,6 +22,8 @@ void DeleteRequests(Tvk_List& requests);
 // Forgets the requests a channel made: once the group deleted it, nothing may
 // link into it any more.
 void DropRequestsOf(Tvk_List& requests, Tvk_Channel* channel);
+// Empties every link of every channel in the list; the nodes stay.
+void EmptyLinks(Tvk_List& channels);
 // Deletes every parameter entry and releases the list.
 void DeleteParameterInfos(Tvk_List& parameterInfos);
 
