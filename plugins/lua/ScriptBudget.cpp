@@ -38,10 +38,11 @@ InterpreterState* StateOf(lua_State* L) {
   return static_cast<InterpreterState*>(state);
 }
 
-// The budget of the outermost run on this thread. Its interpreter outlives
-// the run: a running script is never closed under it. The clock starts at the
-// first charge, so a run that ends within its first instructions never reads
-// it.
+// The budget of the outermost run. Its interpreter outlives the run: a
+// running script is never closed under it. The clock starts at the first
+// charge, so a run that ends within its first instructions never reads it.
+// Scripts run on the engine's thread only, like every channel; a plain global
+// spares every run the thread-local look-up a plug-in library pays for.
 struct RunBudget {
   int depth = 0;
   std::uint64_t instructionsLeft = 0;
@@ -51,7 +52,7 @@ struct RunBudget {
   bool exhausted = false;
   std::string text;
 };
-thread_local RunBudget budget;
+RunBudget budget;
 
 // Shrinking and freeing never fail, as the interpreter expects; growing
 // beyond the limit does, which the interpreter reports as a memory error.

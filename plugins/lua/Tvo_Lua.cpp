@@ -27,9 +27,10 @@ constexpr int kFrameEvent = 0;
 // Scripts reach other channels, which may run scripts of their own: a chain of
 // runs that calls back into itself would otherwise use up the thread's stack.
 // The chain is kept, so a channel knows whether its own script is running.
+// Scripts run on the engine's thread only, hence plain globals.
 constexpr int kMaxNestedRuns = 200;
-thread_local int nestedRuns = 0;
-thread_local const Tvo_Lua* runningChannels[kMaxNestedRuns];
+int nestedRuns = 0;
+const Tvo_Lua* runningChannels[kMaxNestedRuns];
 
 class NestedRun {
  public:
