@@ -110,6 +110,18 @@ void RemoveInstance(EngineInterface* engine, const char* pool, int poolNr) {
   if (Tvk_ChannelGroup* group = engine->GetPoolGroup(pool, poolNr)) engine->DeleteChannelGroup(group->GetGroupIndex());
 }
 
+// Every instance numbered 0 or more, in one walk of the registry: the numbers
+// are the script's to choose, up to the largest int. A deleted group leaves
+// its slot empty, so the walk sees every other group in place.
+void RemovePool(EngineInterface* engine, const char* pool) {
+  for (int index = 0; index < engine->GetChannelGroupCount(); ++index) {
+    Tvk_ChannelGroup* group = engine->GetChannelGroup(index);
+    if (group && group->GetPoolNr() >= 0 && group->GetPoolName() && TextEqualsIgnoreCase(group->GetPoolName(), pool)) {
+      engine->DeleteChannelGroup(index);
+    }
+  }
+}
+
 int RemoveChannelGroup(lua_State* L) {
   const char* pool = lua_tostring(L, 1);
   const bool oneInstance = lua_isnumber(L, 2);
@@ -122,8 +134,7 @@ int RemoveChannelGroup(lua_State* L) {
       RemoveInstance(engine, pool, poolNr);
       return;
     }
-    const int highest = engine->GetHighInstance(pool);
-    for (int instance = 0; instance <= highest; ++instance) RemoveInstance(engine, pool, instance);
+    RemovePool(engine, pool);
   });
   return 0;
 }
