@@ -87,7 +87,8 @@ struct Content {
 };
 
 // A value cell that is missing or holds no four bytes reads as 0; a missing
-// text cell gives nothing. The text stays valid until the script runs on.
+// text cell gives nothing. The text stays valid only until the interpreter
+// allocates: a finaliser may run then and change the cell.
 Content ReadContent(ArrayColumn& column, int row) {
   Content content;
   const GUID kind = column.GetKind();
@@ -111,7 +112,7 @@ int PushContent(lua_State* L, const Content& content) {
       lua_pushnumber(L, content.number);
       return 1;
     case Content::kText:
-      lua_pushlstring(L, content.text ? content.text : "", static_cast<std::size_t>(content.length));
+      PushEngineBytes(L, content.text ? content.text : "", static_cast<std::size_t>(content.length));
       return 1;
     case Content::kNothing:
       break;

@@ -42,6 +42,23 @@ TEST_F(ArrayLibrary, SetContentStoresNumbersAndTextsWithTheirZero) {
   EXPECT_THAT(Contents("Scores", "Score"), ElementsAre("3", "2.5", "2", "-", "-", "9"));
 }
 
+// A finaliser may run while GetContent makes its string and store another
+// text in the very cell being read (every allocation collects here).
+TEST_F(ArrayLibrary, AFinaliserChangingACellWhileItIsReadLeavesTheReadWhole) {
+  ASSERT_EQ(Run(std::string(kScores) + kFinaliseAtNextAllocation +
+                "local name = t:GetColumn('Name') local row = t:GetRow(0) "
+                "local function whole(s) return s == 'b\\0' or s == string.rep(s:sub(1, 1), #s - 1) .. '\\0' end "
+                "for i = 1, 20 do "
+                "  drop(function() name:SetContent(0, string.rep('z', 50 + i)) end) wipe() "
+                "  local a = name:GetContent(0) "
+                "  drop(function() name:SetContent(0, string.rep('y', 50 + i)) end) wipe() "
+                "  local b = row:GetContent(name) "
+                "  assert(whole(a), 'torn column read') "
+                "  assert(whole(b), 'torn row read') "
+                "end"),
+            "");
+}
+
 TEST_F(ArrayLibrary, ANonNumberOnAValueColumnMakesTheCellAndLeavesIt) {
   ASSERT_EQ(Run("vlib.GetTable('Gaps'):GetColumn('Score'):SetContent(1, {})"), "");
   EXPECT_THAT(Contents("Gaps", "Score"), ElementsAre("3", "empty", "1", "2", "5"));
