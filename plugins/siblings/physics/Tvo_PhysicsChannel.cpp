@@ -37,8 +37,17 @@ void Tvo_PhysicsChannel::CallChannel() {
   if (CheckRenderCount()) Update();
 }
 
+// The frame event and a parent's call come in the same frame: the work of the
+// frame is done once, so what it reports covers a whole frame (the contact
+// depth between the last two frame events) however often the tree calls.
 void Tvo_PhysicsChannel::Update() {
-  if (EnsureBuilt()) EveryFrame();
+  if (!EnsureBuilt()) return;
+  if (engine_) {
+    const int frame = engine_->GetTreeCalculateCount();
+    if (frame == lastFrame_) return;
+    lastFrame_ = frame;
+  }
+  EveryFrame();
 }
 
 // The world in use was checked when it was taken.
