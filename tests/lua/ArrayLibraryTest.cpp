@@ -59,6 +59,28 @@ TEST_F(ArrayLibrary, AFinaliserChangingACellWhileItIsReadLeavesTheReadWhole) {
             "");
 }
 
+// Work on whole columns runs in C between two counts of the hook; it is
+// charged before it starts, so a million rows meet the limit at once and
+// nothing of them is done.
+TEST_F(ArrayLibrary, BulkWorkIsChargedToTheBudgetBeforeItStarts) {
+  engine_->engineInterfaceExt->SetRegData("LuaInstructionLimit", "200000");
+  const char* const calls[] = {"score:Erase()", "score:Copy(points)", "score:SwapContent(points)",
+                               "t:SortAscending(score)", "t:Clear()", "t:GetRow(0):Delete()"};
+  for (const char* call : calls) {
+    SCOPED_TRACE(call);
+    EXPECT_THAT(Run(std::string(kScores) +
+                    "local score, points = t:GetColumn('Score'), vlib.GetTable('Other'):GetColumn('Points') "
+                    "score:SetContent(1048575, 7) " + call),
+                HasSubstr("went past its limit of 200000 instructions"));
+    EXPECT_THAT(Contents("Other", "Points"), ElementsAre("10", "20"));
+    ArrayColumn* score = Column("Scores", "Score");
+    EXPECT_EQ(score->GetRowCount(), 1 << 20);
+    ArrayCell* first = score->GetCell(0);
+    ASSERT_NE(first, nullptr) << "a sort puts an empty slot first";
+    EXPECT_EQ(first->GetSize(), 4);
+  }
+}
+
 TEST_F(ArrayLibrary, ANonNumberOnAValueColumnMakesTheCellAndLeavesIt) {
   ASSERT_EQ(Run("vlib.GetTable('Gaps'):GetColumn('Score'):SetContent(1, {})"), "");
   EXPECT_THAT(Contents("Gaps", "Score"), ElementsAre("3", "empty", "1", "2", "5"));
