@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <new>
+#include <span>
 #include <utility>
 
 #include <EngineCore/group/Tvk_ChannelGroup.h>
@@ -10,6 +11,43 @@ namespace array_table {
 namespace {
 
 constexpr std::size_t kCellBytes = sizeof(Cell);
+
+// Whether `order` names each of the rows 0 to count - 1 once. May throw
+// std::bad_alloc.
+bool NamesEachRowOnce(const int* order, int count) {
+  std::vector<bool> named(static_cast<std::size_t>(count), false);
+  for (int i = 0; i < count; ++i) {
+    if (order[i] < 0 || order[i] >= count || named[static_cast<std::size_t>(order[i])]) return false;
+    named[static_cast<std::size_t>(order[i])] = true;
+  }
+  return true;
+}
+
+// Reorders the rows of every column or of none. Every column first gets its
+// `count` slots and the scratch space is taken, so that nothing which can
+// fail comes after the first move; a column refused its slots gives back
+// those the others took.
+template <class Columns>
+bool ReorderColumns(const Columns& columns, const int* order, int count) {
+  if (!order || count <= 0 || count > kMaxRows) return false;
+  std::vector<std::unique_ptr<Cell>> scratch;
+  std::vector<int> rowsBefore;
+  try {
+    if (!NamesEachRowOnce(order, count)) return false;
+    scratch.resize(static_cast<std::size_t>(count));
+    rowsBefore.reserve(columns.size());
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  for (const auto& column : columns) {
+    rowsBefore.push_back(column->GetRowCount());
+    if (column->GrowTo(count)) continue;
+    for (std::size_t grown = 0; grown + 1 < rowsBefore.size(); ++grown) columns[grown]->ShrinkTo(rowsBefore[grown]);
+    return false;
+  }
+  for (const auto& column : columns) column->MoveRows(order, count, scratch);
+  return true;
+}
 
 bool SameType(Tvk_Channel* channel, const GUID& type) {
   const ChannelType record = channel->GetChannelType();
@@ -109,21 +147,22 @@ Cell* Column::MakeCell(int row) {
 
 void Column::CreateCell(int row) { MakeCell(row); }
 
+void Column::ShrinkTo(int rows) {
+  if (rows < 0 || static_cast<std::size_t>(rows) >= rows_.size()) return;
+  const std::size_t removed = rows_.size() - static_cast<std::size_t>(rows);
+  rows_.resize(static_cast<std::size_t>(rows));
+  table_->GiveSlots(removed);
+}
+
+void Column::MoveRows(const int* order, int count, std::vector<std::unique_ptr<Cell>>& scratch) noexcept {
+  const auto rows = static_cast<std::size_t>(count);
+  for (std::size_t i = 0; i < rows; ++i) scratch[i] = std::move(rows_[static_cast<std::size_t>(order[i])]);
+  std::move(scratch.begin(), scratch.begin() + static_cast<std::ptrdiff_t>(rows), rows_.begin());
+}
+
 void Column::ReorderRows(const int* order, int count) {
-  if (!order || count <= 0 || count > kMaxRows) return;
-  try {
-    std::vector<bool> named(static_cast<std::size_t>(count), false);
-    for (int i = 0; i < count; ++i) {
-      if (order[i] < 0 || order[i] >= count || named[static_cast<std::size_t>(order[i])]) return;
-      named[static_cast<std::size_t>(order[i])] = true;
-    }
-    if (!GrowTo(count)) return;
-    std::vector<std::unique_ptr<Cell>> moved(static_cast<std::size_t>(count));
-    for (int i = 0; i < count; ++i) moved[static_cast<std::size_t>(i)] = std::move(rows_[static_cast<std::size_t>(order[i])]);
-    std::move(moved.begin(), moved.end(), rows_.begin());
-  } catch (const std::bad_alloc&) {
-    // Nothing has moved before the last allocation.
-  }
+  Column* self = this;
+  ReorderColumns(std::span<Column* const>(&self, 1), order, count);
 }
 
 void Column::EraseRow(int row) {
@@ -181,6 +220,8 @@ int Table::AddColumn(const char* name, GUID kind, GUID channelType) {
   }
   return static_cast<int>(columns_.size()) - 1;
 }
+
+bool Table::ReorderRows(const int* order, int count) { return ReorderColumns(columns_, order, count); }
 
 void Table::TakeContentOf(Table& other) {
   columns_.clear();
