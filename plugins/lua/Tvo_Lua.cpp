@@ -9,11 +9,12 @@
 #include <EngineCore/channel/ChildLinks.h>
 #include <EngineCore/engine/ChannelRunScope.h>
 #include <EngineCore/engine/EngineInterface.h>
+#include <EngineCore/engine/WindowMessage.h>
 #include <EngineCore/foundation/BoundedText.h>
+#include <EngineCore/plugins/Tvo_FrameTime.h>
 
 #include "internal/ChannelKinds.h"
 #include "internal/ChannelLibraries.h"
-#include "internal/ChannelTypes.h"
 #include "internal/Numbers.h"
 #include "internal/ScriptBudget.h"
 #include "internal/ScriptEnvironment.h"
@@ -21,8 +22,6 @@
 #include "internal/UniqueChannels.h"
 
 namespace {
-
-constexpr int kFrameEvent = 0;
 
 // Scripts reach other channels, which may run scripts of their own: a chain of
 // runs that calls back into itself would otherwise use up the thread's stack.
@@ -149,7 +148,7 @@ Tvo_Lua::~Tvo_Lua() {
   delete frameTimeChannel;
   frameTimeChannel = nullptr;
   CloseLua();
-  if (engine_) engine_->RemoveChannelFromEvent(this, kFrameEvent);
+  if (engine_) engine_->RemoveChannelFromEvent(this, kEventFrame);
 }
 
 // The channel forgets the interpreter before closing it: a finaliser that
@@ -294,12 +293,12 @@ void Tvo_Lua::CallChannel() {
 // ---- engine events and the outside channels -------------------------------------
 
 void Tvo_Lua::OneTimeInitialize() {
-  if (engine_) engine_->AddChannelToEvent(this, kFrameEvent);
+  if (engine_) engine_->AddChannelToEvent(this, kEventFrame);
 }
 
 void Tvo_Lua::DoEvent(int event, unsigned long) {
   const ChannelRunScope running(engine_);
-  if (event == kFrameEvent && dynamicLoader) dynamicLoader->UpdateQueue();
+  if (event == kEventFrame && dynamicLoader) dynamicLoader->UpdateQueue();
 }
 
 void Tvo_Lua::DoDependencyInit(Tvk_List* dependencies) {

@@ -7,6 +7,7 @@
 #include <EngineCore/engine/EngineInterfaceExt.h>
 #include <EngineCore/engine/PluginExports.h>
 #include <EngineCore/engine/Tvk_Tread.h>
+#include <EngineCore/engine/WindowMessage.h>
 #include <EngineCore/foundation/BoundedText.h>
 #include <EngineCore/foundation/Progress.h>
 #include <EngineCore/group/Tvk_ChannelGroup.h>
@@ -17,7 +18,6 @@
 
 namespace {
 
-constexpr int kFrameEvent = 0;
 // Loads queued or still being read at once; a script that queues more is
 // refused rather than let the queue grow without end.
 constexpr std::size_t kMaxLoads = 256;
@@ -50,16 +50,16 @@ Tvo_DynamicQueue::Tvo_DynamicQueue() { SetChannelName("Dynamic Loading Queue"); 
 Tvo_DynamicQueue::~Tvo_DynamicQueue() {
   for (auto& load : loads_) CloseRead(*load);
   for (auto& load : cancelled_) CloseRead(*load);
-  if (engine_) engine_->RemoveChannelFromEvent(this, kFrameEvent);
+  if (engine_) engine_->RemoveChannelFromEvent(this, kEventFrame);
 }
 
 // The queue keeps working when the channels that filled it are gone.
 void Tvo_DynamicQueue::OneTimeInitialize() {
-  if (engine_) engine_->AddChannelToEvent(this, kFrameEvent);
+  if (engine_) engine_->AddChannelToEvent(this, kEventFrame);
 }
 
 void Tvo_DynamicQueue::DoEvent(int event, unsigned long) {
-  if (event == kFrameEvent) UpdateQueue();
+  if (event == kEventFrame) UpdateQueue();
 }
 
 // Every Lua channel that uses the queue calls this once per frame, and so

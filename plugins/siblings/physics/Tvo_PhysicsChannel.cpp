@@ -1,13 +1,13 @@
 #include "Tvo_PhysicsChannel.h"
 
 #include <EngineCore/engine/EngineInterface.h>
+#include <EngineCore/engine/WindowMessage.h>
 #include <EngineCore/foundation/BoundedText.h>
 
 #include "PhysicsLinks.h"
 
 namespace {
 
-constexpr int kFrameEvent = 0;
 constexpr int kWorldPosition = 0;
 
 }  // namespace
@@ -20,17 +20,17 @@ Tvo_PhysicsChannel::Tvo_PhysicsChannel(const char* kind) : kind_(kind), worldHan
 
 // Derived channels have left the world in their own destructors already.
 Tvo_PhysicsChannel::~Tvo_PhysicsChannel() {
-  if (registered_ && engine_) engine_->RemoveChannelFromEvent(this, kFrameEvent);
+  if (registered_ && engine_) engine_->RemoveChannelFromEvent(this, kEventFrame);
 }
 
 void Tvo_PhysicsChannel::OneTimeInitialize() {
   if (registered_ || !engine_) return;
-  engine_->AddChannelToEvent(this, kFrameEvent);
+  engine_->AddChannelToEvent(this, kEventFrame);
   registered_ = true;
 }
 
 void Tvo_PhysicsChannel::DoEvent(int event, unsigned long) {
-  if (event == kFrameEvent) Update();
+  if (event == kEventFrame) Update();
 }
 
 void Tvo_PhysicsChannel::CallChannel() {
