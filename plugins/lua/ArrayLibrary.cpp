@@ -251,25 +251,6 @@ void CopyRow(Tvo_Lua* own, const RowReference& from, const RowReference& to) {
 
 // ---- Varnel.table ------------------------------------------------------------------------
 
-// vlib.GetTable: the first table whose name matches ignoring case.
-int GetTableByName(lua_State* L) {
-  const char* name = lua_tostring(L, 1);
-  if (!name) return 0;
-  Tvo_Lua* own = OwnChannel(L);
-  int found = -1;
-  GuardedOrRaise(L, [&] {
-    Tvo_Array_Unique* arrays = own->GetArrayUnique();
-    const int count = arrays ? arrays->GetTableCount() : 0;
-    for (int i = 0; i < count && found == -1; ++i) {
-      ArrayTable* table = arrays->GetTableAt(i);
-      if (table && table->GetName() && TextEqualsIgnoreCase(table->GetName(), name)) found = i;
-    }
-  });
-  if (found == -1) return 0;
-  PushReference(L, TableReference{found}, kTableTypeName);
-  return 1;
-}
-
 int TableGetColumn(lua_State* L) {
   const TableReference table = CheckTable(L, 1);
   const char* name = lua_tostring(L, 2);
@@ -484,7 +465,24 @@ const luaL_Reg kRowMethods[] = {{"Erase", RowErase},         {"Delete", RowDelet
 
 }  // namespace
 
-int GetTable(lua_State* L) { return GetTableByName(L); }
+// vlib.GetTable: the first table whose name matches ignoring case.
+int GetTable(lua_State* L) {
+  const char* name = lua_tostring(L, 1);
+  if (!name) return 0;
+  Tvo_Lua* own = OwnChannel(L);
+  int found = -1;
+  GuardedOrRaise(L, [&] {
+    Tvo_Array_Unique* arrays = own->GetArrayUnique();
+    const int count = arrays ? arrays->GetTableCount() : 0;
+    for (int i = 0; i < count && found == -1; ++i) {
+      ArrayTable* table = arrays->GetTableAt(i);
+      if (table && table->GetName() && TextEqualsIgnoreCase(table->GetName(), name)) found = i;
+    }
+  });
+  if (found == -1) return 0;
+  PushReference(L, TableReference{found}, kTableTypeName);
+  return 1;
+}
 
 void RegisterArrayLibrary(lua_State* L) {
   RegisterUserdataLibrary(L, kTableTypeName, kTableMethods, nullptr, nullptr);

@@ -212,16 +212,16 @@ int RemoveEntireDQ(lua_State* L) {
 // ---- files into buffers at once ------------------------------------------------------
 
 // "Loading file  " is reported before anything is read. A file larger than a
-// buffer may hold is not read at all.
+// buffer may hold, or one meant for a channel that is no buffer, is not read
+// at all.
 void LoadBufferNow(Tvo_Lua* own, const char* file, Tvk_Channel* target) {
   FileName resolved;
   if (!ResolveFileName(own, file, resolved)) return;
   if (globalEngine) globalEngine->showErrorMessage("Loading file  ", resolved);
-  if (!FitsLoadLimit(resolved)) return;
+  Tvo_BufferChannel* buffer = AsBufferChannel(target);
+  if (!buffer || !FitsLoadLimit(resolved)) return;
   TvkFileLoader loader(EngineOf(own));
   if (!loader.LoadFile(resolved)) return;
-  Tvo_BufferChannel* buffer = AsBufferChannel(target);
-  if (!buffer) return;
   const int size = loader.GetBufferSize();
   const std::string shown(loader.GetBuffer() ? loader.GetBuffer() : "",
                           std::min<std::size_t>(static_cast<std::size_t>(size > 0 ? size : 0), kShownFileChars));
