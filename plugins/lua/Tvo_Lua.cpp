@@ -256,9 +256,17 @@ bool Tvo_Lua::RunValue(float& value) {
                            });
 }
 
-// Every run opens a scope of the engine (ChannelRunScope) before anything
-// else, so groups the script deletes go only after the run has left the
-// channel; nothing of the channel is used once the scope has closed.
+bool Tvo_Lua::RunCall() {
+  return RunScriptFunction(this, luaState, errorText, lua_channel::ScriptFunction::kCallChannel, 0,
+                           "Error CallChannel function not found", [](lua_State*) { return true; });
+}
+
+// Each entry that runs the script opens a scope of the engine
+// (ChannelRunScope) before anything else, so groups the script deletes go
+// only after the run has left the channel; nothing of the channel is used
+// once the scope has closed. A frame or an event holds a scope already, but
+// these entries are also reached without one: a host or an editor calling
+// the channel directly, another channel's code outside a frame.
 float Tvo_Lua::GetFloat() {
   const ChannelRunScope running(engine_);
   float value = 0.0f;
@@ -277,15 +285,14 @@ bool Tvo_Lua::RunScriptValue() {
 
 bool Tvo_Lua::RunScriptCall() {
   const ChannelRunScope running(engine_);
-  return RunScriptFunction(this, luaState, errorText, lua_channel::ScriptFunction::kCallChannel, 0,
-                           "Error CallChannel function not found", [](lua_State*) { return true; });
+  return RunCall();
 }
 
 // A failing call is shown once per start; later failures only change the
-// error text.
+// error text. The scope covers the report too, which reads the channel.
 void Tvo_Lua::CallChannel() {
   const ChannelRunScope running(engine_);
-  if (RunScriptCall() || errorReported) return;
+  if (RunCall() || errorReported) return;
   if (engine_) engine_->showUserErrorMessage("Error in lua script", errorText.GetString());
   errorReported = true;
 }
@@ -296,8 +303,8 @@ void Tvo_Lua::OneTimeInitialize() {
   if (engine_) engine_->AddChannelToEvent(this, kEventFrame);
 }
 
+// Runs no script; the engine's dispatch holds its scope.
 void Tvo_Lua::DoEvent(int event, unsigned long) {
-  const ChannelRunScope running(engine_);
   if (event == kEventFrame && dynamicLoader) dynamicLoader->UpdateQueue();
 }
 
