@@ -8,6 +8,7 @@
 
 #include <EngineCore/engine/EngineInterface.h>
 #include <EngineCore/engine/WindowMessage.h>
+#include <EngineCore/plugins/ChannelTypes.h>
 #include <EngineCore/plugins/Tvo_FloatChannel.h>
 #include <EngineCore/plugins/Tvo_FrameTime.h>
 #include <EngineCore/plugins/Tvo_PhysicsDisplayChannel.h>
@@ -27,8 +28,7 @@ constexpr int kMostFrameFrequency = 200;
 // channel is of no use.
 Tvk_Channel* NewFrameTimeChannel(EngineInterface* engine) {
   Tvk_Channel* channel = engine->InitChannelFromType(kFrameTimeType, nullptr, false);
-  if (channel && channel->GetChannelType().baseGuid != kValueChannelType &&
-      channel->GetChannelType().guid != kValueChannelType) {
+  if (channel && !IsOfType(channel, kValueChannelType)) {
     delete channel;
     return nullptr;
   }

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include <EngineCore/group/Tvk_ChannelGroup.h>
+#include <EngineCore/plugins/ChannelTypes.h>
 
 namespace array_table {
 namespace {
@@ -47,11 +48,6 @@ bool ReorderColumns(const Columns& columns, const int* order, int count) {
   }
   for (const auto& column : columns) column->MoveRows(order, count, scratch);
   return true;
-}
-
-bool SameType(Tvk_Channel* channel, const GUID& type) {
-  const ChannelType record = channel->GetChannelType();
-  return record.guid == type || record.baseGuid == type;
 }
 
 }  // namespace
@@ -237,12 +233,12 @@ Tvk_Channel* Table::ChannelAt(std::int32_t index, const GUID& type) const {
   Tvk_ChannelGroup* group = owner_ ? owner_->GetChannelGroup() : nullptr;
   if (!group || index < 0) return nullptr;
   Tvk_Channel* channel = group->GetChannel(index);
-  return channel && SameType(channel, type) ? channel : nullptr;
+  return channel && IsOfType(channel, type) ? channel : nullptr;
 }
 
 std::int32_t Table::IndexOf(Tvk_Channel* channel, const GUID& type) const {
   if (!channel || !owner_ || !owner_->GetChannelGroup()) return -1;
-  if (channel->GetChannelGroup() != owner_->GetChannelGroup() || !SameType(channel, type)) return -1;
+  if (channel->GetChannelGroup() != owner_->GetChannelGroup() || !IsOfType(channel, type)) return -1;
   return channel->GetChannelIDIndexNr();
 }
 

@@ -11,6 +11,7 @@
 #include <EngineCore/foundation/BoundedText.h>
 #include <EngineCore/foundation/Progress.h>
 #include <EngineCore/group/Tvk_ChannelGroup.h>
+#include <EngineCore/plugins/ChannelTypes.h>
 #include <EngineCore/plugins/Tvo_BufferChannel.h>
 #include <EngineCore/plugins/Tvo_TextureChannel.h>
 
@@ -33,8 +34,6 @@ constexpr float kDone = 1.0f;
 bool HasText(const char* text) { return text && text[0] != '\0'; }
 
 bool SameName(const std::string& name, const char* other) { return TextEqualsIgnoreCase(name.c_str(), other); }
-
-bool BaseTypeIs(Tvk_Channel* channel, const GUID& type) { return channel->GetChannelType().baseGuid == type; }
 
 }  // namespace
 
@@ -226,7 +225,7 @@ void Tvo_DynamicQueue::LandFile(Load& load) {
     return;
   }
   if (load.kind == Kind::kBuffer) {
-    if (!BaseTypeIs(target, kBufferChannelType)) {
+    if (!IsOfType(target, kBufferChannelType)) {
       engine_->showErrorMessage("Dynamic queue: not a buffer channel:", target->GetChannelName());
       return;
     }
@@ -234,7 +233,7 @@ void Tvo_DynamicQueue::LandFile(Load& load) {
     static_cast<Tvo_BufferChannel*>(target)->SetBuffer(loader.GetBuffer(), loader.GetBufferSize());
     return;
   }
-  if (!BaseTypeIs(target, kTextureChannelType)) {
+  if (!IsOfType(target, kTextureChannelType)) {
     engine_->showErrorMessage("Dynamic queue: not a texture channel:", target->GetChannelName());
     return;
   }

@@ -3,6 +3,7 @@
 #include <EngineCore/engine/EngineInterface.h>
 #include <EngineCore/engine/WindowMessage.h>
 #include <EngineCore/foundation/BoundedText.h>
+#include <EngineCore/plugins/ChannelTypes.h>
 
 #include "PhysicsLinks.h"
 
@@ -54,7 +55,7 @@ void Tvo_PhysicsChannel::Update() {
 Tvo_ODE_World* Tvo_PhysicsChannel::LinkedWorld() {
   Tvk_Channel* linked = physics::LinkedChannel(*this, kWorldPosition);
   if (linked && linked == world_) return world_;
-  return physics::IsOfType(linked, kOdeWorldType) ? static_cast<Tvo_ODE_World*>(linked) : nullptr;
+  return IsOfType(linked, kOdeWorldType) ? static_cast<Tvo_ODE_World*>(linked) : nullptr;
 }
 
 // The handle finds the world again by its group and index, so a world that
