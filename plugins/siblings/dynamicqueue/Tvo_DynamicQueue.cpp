@@ -244,7 +244,7 @@ void Tvo_DynamicQueue::LandFile(Load& load) {
     return;
   }
   const texture::DecodedImage& image = load.worker->Image();
-  texture->SetPixels(image.width, image.height, image.rgba.data());
+  texture->SetPixels(image.width, image.height, image.rgba.get());
 }
 
 void Tvo_DynamicQueue::Finish(const std::string& name) {
