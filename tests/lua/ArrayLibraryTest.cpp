@@ -2,6 +2,7 @@
 // writing cells, erasing, deleting, copying and swapping, the Lua errors of
 // the row methods, and what untrusted scripts may throw at it.
 
+#include <cstring>
 #include <string>
 
 #include <EngineCore/plugins/Tvo_ArrayTableChannel.h>
@@ -151,6 +152,19 @@ TEST_F(ArrayLibrary, CopiesAndSwapsRows) {
   EXPECT_THAT(Contents("Scores", "Score"), ElementsAre("3", "1", "2", "-", "3"));
   EXPECT_THAT(Contents("Scores", "Name"), ElementsAre("b\\0", "A\\0", "c\\0", "-", "b\\0"));
   EXPECT_THAT(Contents("Scores", "Token"), ElementsAre("Token b", "Token A", "Token c", "-", "no channel"));
+}
+
+// A table holds 256 MiB of cells: the swap writes the cell that shrinks
+// first, so the other one's growth fits, and no content is lost on the way.
+TEST_F(ArrayLibrary, SwappingALargeCellWithinTheTablesBytesLosesNothing) {
+  const std::string large(150 << 20, 'x');
+  ArrayColumn* names = Column("Scores", "Name");
+  names->GetCell(0)->SetData(large.data(), static_cast<int>(large.size()));
+  ASSERT_EQ(names->GetCell(0)->GetSize(), static_cast<int>(large.size()));
+  ASSERT_EQ(Run(std::string(kScores) + "t:GetRow(0):SwapContent(t:GetRow(1))"), "");
+  EXPECT_STREQ(static_cast<const char*>(names->GetCell(0)->GetData()), "A");
+  ASSERT_EQ(names->GetCell(1)->GetSize(), static_cast<int>(large.size()));
+  EXPECT_EQ(std::memcmp(names->GetCell(1)->GetData(), large.data(), large.size()), 0);
 }
 
 // The channels stay where they are; their saved contents (name and value)
