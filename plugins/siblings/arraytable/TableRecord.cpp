@@ -8,6 +8,7 @@
 
 #include <EngineCore/engine/EngineInterface.h>
 #include <EngineCore/group/TvkFile.h>
+#include <EngineCore/plugins/WordBytes.h>
 
 #include "ArrayTableModel.h"
 
@@ -17,13 +18,15 @@ namespace {
 constexpr std::size_t kGuidBytes = sizeof(GUID);
 constexpr std::size_t kColumnHeaderBytes = 2 * kGuidBytes + 4 + 4;
 
-void PutInt32(std::vector<unsigned char>& out, std::uint32_t value) {
-  for (int shift = 0; shift < 32; shift += 8) out.push_back(static_cast<unsigned char>(value >> shift));
-}
-
 void PutBytes(std::vector<unsigned char>& out, const void* data, std::size_t size) {
   const auto* bytes = static_cast<const unsigned char*>(data);
   out.insert(out.end(), bytes, bytes + size);
+}
+
+void PutInt32(std::vector<unsigned char>& out, std::uint32_t value) {
+  unsigned char bytes[4];
+  EncodeWord(value, bytes);
+  PutBytes(out, bytes, sizeof bytes);
 }
 
 std::vector<unsigned char> ColumnBlock(Column& column) {
@@ -64,10 +67,9 @@ class BlockReader {
     return true;
   }
   bool Int32(std::int32_t& value) {
-    unsigned char b[4];
-    if (!Bytes(b, sizeof b)) return false;
-    value = static_cast<std::int32_t>(static_cast<std::uint32_t>(b[0]) | static_cast<std::uint32_t>(b[1]) << 8 |
-                                      static_cast<std::uint32_t>(b[2]) << 16 | static_cast<std::uint32_t>(b[3]) << 24);
+    unsigned char bytes[4];
+    if (!Bytes(bytes, sizeof bytes)) return false;
+    value = static_cast<std::int32_t>(DecodeWord(bytes));
     return true;
   }
   const unsigned char* Take(std::size_t size) {
@@ -97,9 +99,7 @@ bool ReadCells(BlockReader& reader, Column& column, int rows) {
     Cell* cell = data ? column.MakeCell(row) : nullptr;
     if (!cell) return false;
     if (channels) {
-      std::int32_t index = -1;
-      if (size == 4) std::memcpy(&index, data, 4);  // little-endian here, as on every supported machine
-      cell->SetChannelIndex(index);
+      cell->SetChannelIndex(size == 4 ? static_cast<std::int32_t>(DecodeWord(data)) : -1);
     } else {
       cell->SetData(data, size);
       if (cell->GetSize() != size) return false;
