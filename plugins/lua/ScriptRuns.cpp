@@ -47,19 +47,16 @@ int RegisterOwnChannel(lua_State* L) {
 // may run an __index metamethod and so is called protected.
 RunStatus CallScriptFunction(lua_State* L, ScriptFunction function, int results) {
   lua_rawgeti(L, LUA_REGISTRYINDEX, NameKey(function));
-  lua_pushvalue(L, -1);
-  lua_rawget(L, LUA_GLOBALSINDEX);
+  lua_rawget(L, LUA_GLOBALSINDEX);  // the name is replaced by the global
   if (lua_isnil(L, -1)) {
     lua_pop(L, 1);
     lua_rawgeti(L, LUA_REGISTRYINDEX, kLookupKey);
-    lua_insert(L, -2);
+    lua_rawgeti(L, LUA_REGISTRYINDEX, NameKey(function));
     if (lua_pcall(L, 1, 1, 0) != 0) return RunStatus::kFailed;
     if (lua_isnil(L, -1)) {
       lua_pop(L, 1);
       return RunStatus::kNotFound;
     }
-  } else {
-    lua_remove(L, -2);
   }
   return lua_pcall(L, 0, results, 0) == 0 ? RunStatus::kDone : RunStatus::kFailed;
 }
