@@ -258,9 +258,14 @@ bool ReadLinks(RecordReader& reader, Tvk_Channel& channel, Tvk_ChannelGroup& gro
     if (!hasTarget) target = TargetFromNodeIndex(i, linkPosition);
     // A saved run has a link entry for every node up to its last target, so a
     // target beyond the record's link count was never saved: linking it would
-    // make the loader pad a run the file does not describe.
-    if (target > linkCount) {
-      if (engine) engine->showErrorMessage(kTargetBeyondLinks, target);
+    // make the loader pad a run the file does not describe. A public call
+    // whose public channel is not found yet keeps each link at the place its
+    // link position names, and a saved call names only places it has nodes
+    // for.
+    const bool placeBeyondLinks =
+        channel.GetChannelInterfaceType() == TVO_PUBLICCALL && linkPosition >= linkCount;
+    if (target > linkCount || placeBeyondLinks) {
+      if (engine) engine->showErrorMessage(kTargetBeyondLinks, placeBeyondLinks ? linkPosition : target);
       continue;
     }
     group.AddChannelRequest(ChannelRequestInfo{childIndexNr, target, &channel, linkPosition});

@@ -132,6 +132,15 @@ std::vector<Case> Cases() {
          EXPECT_EQ(g.GetChannel(0)->GetChildCount(), 2);
          EXPECT_EQ(g.GetChannel(0)->GetChildLinkPositionCount(0), 0);
        }},
+      {"CallPlaceBeyondTheLinks",
+       [] {
+         Bytes file = Group(2).Int("CHIX", 0).Guid("CHID", kLinkerType).Append(RecordStart("Call", TVO_PUBLICCALL));
+         LinkedNode(file.Int("CHLC", 1), 1, 1000000, 0).Byte("CHUP", 0);
+         return file.Append(Slot(1, "Argument"));
+       }(),
+       true,
+       {{kMessageError, "Tvk_Channel::LoadChannel: link target beyond the record's links refused: 1000000"}},
+       [](Tvk_ChannelGroup& g) { EXPECT_EQ(g.GetChannel(0)->GetChildLinkPositionCount(0), 0); }},
       {"ParameterCountBeyondTheEntries",
        OneChannel().Int("CGIC", 1000000).Block("CGII", Bytes().TextField("P", 40).GuidData(kLinkerType)),
        true,
