@@ -10,4 +10,9 @@ namespace toolsupport {
 // otherwise destroy while reading it.
 bool SameFile(const std::string& a, const std::string& b);
 
+// Hands on what the tool wrote to standard output. False, with a message
+// naming `tool`, when any of it could not be written (a full disk): a tool
+// whose output is lost does not end with success.
+bool FinishStandardOutput(const std::string& tool);
+
 }  // namespace toolsupport

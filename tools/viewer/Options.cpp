@@ -21,8 +21,8 @@ constexpr const char* kFooter =
     "  2   the package was refused (engine too old, or a plug-in it needs cannot be installed)\n"
     "  3   no project given, and no example to play\n"
     "  4   the start group failed to load (also a .cgr that is not a channel group)\n"
-    "  5   the engine did not start, the CSV or plot file cannot be written, or the live page\n"
-    "      cannot be served on its port\n"
+    "  5   the engine did not start, the CSV file, the plot file or standard output cannot be\n"
+    "      written, or the live page cannot be served on its port\n"
     "  6   a frame did not return after the run should have ended; the run was abandoned\n"
     "  64  bad options";
 

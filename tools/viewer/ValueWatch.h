@@ -43,6 +43,8 @@ class ValueWatch {
   void Report(FrameValues values);
   // Hands what was reported to the CSV file and standard output.
   void Flush();
+  // Closes the CSV file; false when any of it could not be written.
+  bool CloseCsv();
   // Draws the kept frames; false with `error` set when it cannot.
   bool WritePlot(const std::string& path, const std::string& title, bool timeAxis, std::string& error);
 

@@ -253,6 +253,14 @@ int PlayProject(EngineControl* control, const viewer::Options& options, viewer::
   return writePlot() ? kProjectLoaded : kExitEngineFailed;
 }
 
+// The CSV file and standard output are checked once nothing more is written
+// to them; false, with a message, when some of it was lost.
+bool FinishOutputs(const viewer::Options& options, viewer::ValueWatch& watch) {
+  const bool csvWritten = watch.CloseCsv();
+  if (!csvWritten) std::fprintf(stderr, "varnel-viewer: %s could not be written completely\n", options.csvFile.c_str());
+  return toolsupport::FinishStandardOutput("varnel-viewer") && csvWritten;
+}
+
 int Run(const viewer::Options& options) {
   viewer::ValueWatch watch(options.watch);
   if (!options.csvFile.empty() && !watch.OpenCsv(options.csvFile)) {
@@ -286,6 +294,7 @@ int Run(const viewer::Options& options) {
   if (status == kProjectLoaded) status = PlayProject(control, options, watch, sink);
   delete control;
   sink.PrintHeldBackCount();
+  if (!FinishOutputs(options, watch) && status == kProjectLoaded) status = kExitEngineFailed;
   return status;
 }
 
