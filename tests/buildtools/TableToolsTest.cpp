@@ -70,6 +70,8 @@ TEST_F(TableTools, RefusesBadTablesClearly) {
        "channels[0].table.columns[0].kind: is \"colour\""},
       {"a text in a value column", group(R"({"columns": [{"name": "a", "kind": "value"}], "rows": [["x"]]})"),
        "channels[0].table.rows[0][0]: a cell of value column \"a\" must be a number or null"},
+      {"a value beyond a float", group(R"({"columns": [{"name": "a", "kind": "value"}], "rows": [[3.5e38]]})"),
+       "channels[0].table.rows[0][0]: a value cell must be a number a 32-bit float holds"},
       {"a fraction in a word column", group(R"({"columns": [{"name": "a", "kind": "word"}], "rows": [[1.5]]})"),
        "a word cell must be a whole number of 32 bits"},
       {"more cells than columns", group(R"({"columns": [{"name": "a", "kind": "word"}], "rows": [[1, 2]]})"),

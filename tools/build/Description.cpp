@@ -9,6 +9,7 @@
 #include <EngineCore/group/Tvk_ChannelGroup.h>
 
 #include "FileInput.h"
+#include "JsonNumbers.h"
 #include "PhysicsRecordJson.h"
 #include "TableDescription.h"
 
@@ -231,8 +232,9 @@ ChannelDescription ReadChannel(const Reader& r, const std::string& fileName, con
     channel.window = rect;
   }
   if (const json* value = r.Member("value")) {
-    if (!value->is_number()) r.Fail("\"value\" must be a number");
-    channel.value = value->get<double>();
+    float number = 0;
+    if (!toolsupport::ToFloat(*value, number)) r.Fail("\"value\" must be a number a 32-bit float holds");
+    channel.value = number;
   }
   channel.pools = ParsePools(r.Object(), r.Place(), fileName);
   if (const json* table = r.Member("table")) {

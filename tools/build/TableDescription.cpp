@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <limits>
 
+#include "JsonNumbers.h"
+
 namespace buildtools {
 namespace {
 
@@ -66,6 +68,8 @@ class TableReader {
       return cell;
     }
     if (!value.is_number()) Fail(place, "a cell of " + column.kind + " column \"" + column.name + "\" must be a number or null");
+    if (column.kind == "value" && !toolsupport::ToFloat(value, cell.value))
+      Fail(place, "a value cell must be a number a 32-bit float holds");
     cell.number = value.get<double>();
     if (column.kind == "word" && (!value.is_number_integer() || cell.number < std::numeric_limits<std::int32_t>::min() ||
                                   cell.number > std::numeric_limits<std::int32_t>::max()))
