@@ -216,9 +216,7 @@ bool StartLiveView(const viewer::Options& options, LiveView& view) {
 
 // Runs the frames of a loaded project and writes what they gave; the exit status.
 int PlayProject(EngineControl* control, const viewer::Options& options, viewer::ValueWatch& watch,
-                viewer::ConsoleSink& sink) {
-  LiveView live;
-  if (!StartLiveView(options, live)) return kExitEngineFailed;
+                viewer::LiveFeed* live, viewer::ConsoleSink& sink) {
   EngineInterface* engine = control->GetEngineInterface();
   const RunPlan plan = PlanRun(options, control->GetIfKeepRunningApplication());
   const std::string title = PlotTitle(options);
@@ -244,11 +242,9 @@ int PlayProject(EngineControl* control, const viewer::Options& options, viewer::
   viewer::CallTracker tracker;
   std::signal(SIGINT, OnInterrupt);
   FrameLoop(control, plan,
-            {watch, options.every, options.trackCalls, options.trackCalls ? &tracker : nullptr, live.feed.get(), sink,
-             watchdog})
+            {watch, options.every, options.trackCalls, options.trackCalls ? &tracker : nullptr, live, sink, watchdog})
       .Run();
   std::signal(SIGINT, SIG_DFL);
-  if (live.feed) live.feed->Finish();
   if (options.trackCalls) tracker.PrintMostRecent(engine);
   return writePlot() ? kProjectLoaded : kExitEngineFailed;
 }
@@ -268,6 +264,10 @@ int Run(const viewer::Options& options) {
     return kExitEngineFailed;
   }
   if (!options.plotFile.empty()) watch.KeepHistory();
+  // The page is served before the engine starts: a port that cannot be had
+  // is known before a long load, and the page answers while the project loads.
+  LiveView live;
+  if (!StartLiveView(options, live)) return kExitEngineFailed;
   const bool groupFile = EndsWithIgnoringCase(options.project, ".cgr");
   const std::string installDir = options.installDir.empty() ? toolsupport::DefaultEngineDirectory() : options.installDir;
 
@@ -291,7 +291,8 @@ int Run(const viewer::Options& options) {
   debugOutPut = &sink;
 
   int status = groupFile ? StartGroupFile(engine, options.project) : control->LoadProject();
-  if (status == kProjectLoaded) status = PlayProject(control, options, watch, sink);
+  if (status == kProjectLoaded) status = PlayProject(control, options, watch, live.feed.get(), sink);
+  if (live.feed) live.feed->Finish();
   delete control;
   sink.PrintHeldBackCount();
   if (!FinishOutputs(options, watch) && status == kProjectLoaded) status = kExitEngineFailed;
