@@ -27,6 +27,13 @@ std::optional<int> ParseCommandLine(CLI::App& app, int argc, char** argv, int us
   return std::nullopt;
 }
 
+CLI::Option* AddEngineDirectoryOption(CLI::App& app, std::string& directory, const std::string& what) {
+  return app
+      .add_option("--install-dir", directory,
+                  what + " (default: $VARNEL_ENGINE_DIR, else the one beside this program, else the build's)")
+      ->type_name("DIR");
+}
+
 CLI::Validator WholeNumber(long minimum, long maximum) {
   const std::string range = maximum == std::numeric_limits<long>::max()
                                 ? "of at least " + std::to_string(minimum)

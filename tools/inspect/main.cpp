@@ -48,10 +48,8 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& options) {
       "varnel-inspect");
   bool dot = false, json = false;
   app->add_option("FILE", options.file, "the file to show")->required();
-  app->add_option("--install-dir", options.installDir,
-                  "engine install directory whose \"channels.lst\" names the channel types (default: the engine "
-                  "beside this program, else the build's)")
-      ->type_name("DIR");
+  toolsupport::AddEngineDirectoryOption(*app, options.installDir,
+                                        "the engine install directory whose \"channels.lst\" names the channel types");
   auto* dotFlag = app->add_flag("--dot", dot, "write the group's link graph for Graphviz instead");
   app->add_flag("--json", json, "write a machine-readable description instead")->excludes(dotFlag);
   app->footer(kExitStatus);
@@ -79,7 +77,7 @@ int main(int argc, char** argv) {
 
   // Without type names the channels are still listed by their GUIDs.
   inspect::TypeNames types;
-  const std::string installDir = options.installDir.empty() ? toolsupport::DefaultEngineDirectory() : options.installDir;
+  const std::string installDir = toolsupport::EngineDirectory(options.installDir);
   if (!types.Load(installDir, error)) std::fprintf(stderr, "varnel-inspect: no channel type names: %s\n", error.c_str());
 
   switch (options.format) {

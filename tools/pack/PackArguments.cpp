@@ -99,10 +99,7 @@ std::optional<int> ParsePackArguments(int argc, char** argv, PackageDescription&
                   "package, keeping their places relative to the start group (repeatable)")
       ->type_name("FILE.cgr")
       ->allow_extra_args(false);
-  app->add_option("--install-dir", package.installDir,
-                  "the engine install directory (default: $VARNEL_ENGINE_DIR, else the one beside this program, "
-                  "else the build's)")
-      ->type_name("DIR");
+  toolsupport::AddEngineDirectoryOption(*app, package.installDir);
   app->footer("exit status: 0 written, 1 not written, 2 bad arguments");
   if (auto status = toolsupport::ParseCommandLine(*app, argc, argv, usageStatus)) return status;
   try {

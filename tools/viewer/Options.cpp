@@ -49,9 +49,7 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
   app->add_option("PROJECT", o.project, "the package or group file to play");
   app->add_option("--example", o.example, "play the installed example NAME instead")->type_name("NAME");
   app->add_flag("--list-examples", o.listExamples, "name the installed examples and end");
-  app->add_option("--install-dir", o.installDir,
-                  "engine install directory (default: the engine beside this program, else the build's)")
-      ->type_name("DIR");
+  toolsupport::AddEngineDirectoryOption(*app, o.installDir);
   app->add_option("--settings-key", o.settingsKey, "settings key (default \"Software\\Varnel\\Viewer\")")
       ->type_name("KEY");
   auto* framesOption =

@@ -269,7 +269,7 @@ int Run(const viewer::Options& options) {
   LiveView live;
   if (!StartLiveView(options, live)) return kExitEngineFailed;
   const bool groupFile = EndsWithIgnoringCase(options.project, ".cgr");
-  const std::string installDir = options.installDir.empty() ? toolsupport::DefaultEngineDirectory() : options.installDir;
+  const std::string installDir = toolsupport::EngineDirectory(options.installDir);
 
   viewer::InstallConsoleMessageBoxes();
   const viewer::ProgressLine progress;
