@@ -38,11 +38,8 @@ int main(int argc, char** argv) {
   toolsupport::AddEngineDirectoryOption(*app, args.installDir);
   app->footer("exit status: 0 written, 1 not written, 2 bad arguments");
   if (auto status = toolsupport::ParseCommandLine(*app, argc, argv, kExitUsage)) return *status;
-  if (toolsupport::SameFile(args.output, args.description)) {
-    std::fprintf(stderr, "varnel-build: the output %s is the description itself; it is not overwritten\n",
-                 args.output.c_str());
-    return kExitUsage;
-  }
+  if (auto refusal = toolsupport::OutputOverInput("the output", args.output, {args.description}))
+    return toolsupport::RefuseUsage("varnel-build", *refusal, kExitUsage);
   try {
     // The description is checked in full before the engine starts.
     const buildtools::GroupDescription description = buildtools::LoadDescription(args.description);

@@ -15,6 +15,13 @@ bool SameFile(const std::string& a, const std::string& b) {
   return first == second;
 }
 
+std::optional<std::string> OutputOverInput(const std::string& what, const std::string& output,
+                                           const std::vector<std::string>& inputs) {
+  for (const auto& input : inputs)
+    if (SameFile(output, input)) return what + " " + output + " is the input " + input + "; it is not overwritten";
+  return std::nullopt;
+}
+
 bool FinishStandardOutput(const std::string& tool) {
   std::cout.flush();
   const bool written = std::fflush(stdout) == 0 && !std::ferror(stdout) && !std::cout.fail();

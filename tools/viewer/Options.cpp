@@ -1,6 +1,5 @@
 #include "Options.h"
 
-#include <cstdio>
 
 #include "CommandLine.h"
 #include "ExitStatus.h"
@@ -28,10 +27,7 @@ constexpr const char* kFooter =
 
 }  // namespace
 
-int Refuse(const std::string& problem) {
-  std::fprintf(stderr, "varnel-viewer: %s\n(see varnel-viewer --help)\n", problem.c_str());
-  return kExitUsage;
-}
+int Refuse(const std::string& problem) { return toolsupport::RefuseUsage("varnel-viewer", problem, kExitUsage); }
 
 std::optional<int> CheckWatchedOutputs(const Options& o) {
   if (!o.csvFile.empty() && o.watch.empty()) return Refuse("--csv needs at least one --watch NAME");

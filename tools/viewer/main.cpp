@@ -338,9 +338,10 @@ std::optional<int> ChooseExample(viewer::Options& options) {
 // one file would leave only the last.
 std::optional<int> RefuseOutputsOverInputs(const viewer::Options& options) {
   const std::pair<const char*, const std::string*> outputs[] = {{"--csv", &options.csvFile}, {"--plot", &options.plotFile}};
-  for (const auto& [option, file] : outputs)
-    if (!file->empty() && !IsAddress(options.project) && toolsupport::SameFile(*file, options.project))
-      return viewer::Refuse(std::string(option) + " " + *file + " is the project itself; it is not overwritten");
+  for (const auto& [option, file] : outputs) {
+    if (file->empty() || IsAddress(options.project)) continue;
+    if (auto refusal = toolsupport::OutputOverInput(option, *file, {options.project})) return viewer::Refuse(*refusal);
+  }
   if (!options.csvFile.empty() && !options.plotFile.empty() && toolsupport::SameFile(options.csvFile, options.plotFile))
     return viewer::Refuse("--csv and --plot name the same file " + options.csvFile);
   return std::nullopt;
