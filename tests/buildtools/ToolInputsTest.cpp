@@ -131,7 +131,8 @@ TEST_F(ToolInputs, EveryToolParsesItsCommandLineAlike) {
   const Tool tools[] = {{VARNEL_BUILD_TOOL_PATH, "varnel-build", 2, {"d.json", "-o", "g.cgr"}},
                         {VARNEL_PACK_TOOL_PATH, "varnel-pack", 2, {"--start", "g.cgr", "-o", "p.vnl"}},
                         {VARNEL_INSPECT_PATH, "varnel-inspect", 64, {"g.cgr"}},
-                        {VARNEL_VIEWER_PATH, "varnel-viewer", 64, {}}};
+                        {VARNEL_VIEWER_PATH, "varnel-viewer", 64, {}},
+                        {VARNEL_DEMO_HOST_PATH, "varnel-demo", 2, {}}};
   for (const Tool& tool : tools) {
     const ToolRun help = Run(tool.path, {"--help"});
     EXPECT_EQ(help.status, 0) << tool.name;
