@@ -31,7 +31,6 @@ class ValueWatch {
   ValueWatch& operator=(const ValueWatch&) = delete;
 
   bool Empty() const { return names_.empty(); }
-  const std::vector<std::string>& Names() const { return names_; }
   // Opens the CSV file and writes its header; false when it cannot be written.
   bool OpenCsv(const std::string& path);
   // Keeps every reported frame for WritePlot.
