@@ -87,8 +87,8 @@ inline std::optional<std::string> ReadField(const nlohmann::json& value, physics
 
 inline std::optional<std::string> ReadField(const nlohmann::json& value, physics::Vector3& field) {
   physics::Vector3 v;
-  if (!value.is_array() || value.size() != 3 || !toolsupport::ToFloat(value[0], v.x) || !toolsupport::ToFloat(value[1], v.y) ||
-      !toolsupport::ToFloat(value[2], v.z))
+  if (!value.is_array() || value.size() != 3 || !toolsupport::ToFloat(value[0], v.x) ||
+      !toolsupport::ToFloat(value[1], v.y) || !toolsupport::ToFloat(value[2], v.z))
     return "must be three numbers [x, y, z]";
   field = v;
   return std::nullopt;

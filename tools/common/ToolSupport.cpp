@@ -7,7 +7,6 @@
 #include <EngineCore/engine/EngineInterfaceExt.h>
 #include <EngineCore/foundation/BoundedText.h>
 
-
 namespace toolsupport {
 namespace {
 

@@ -61,8 +61,7 @@ std::int32_t Int32At(const unsigned char* b) {
 bool ReadColumn(const std::vector<unsigned char>& block, Table& table) {
   const auto decoded = DecodeArrayColumnBlock(block.data(), block.size());
   if (!decoded) return false;
-  const int index = table.AddColumn(decoded->name.c_str(), decoded->kind, decoded->channelType);
-  Column* column = table.ColumnAt(index);
+  Column* column = table.ColumnAt(table.AddColumn(decoded->name.c_str(), decoded->kind, decoded->channelType));
   const int rows = static_cast<int>(decoded->cells.size());
   if (!column || !column->GrowTo(rows)) return false;
   const bool channels = column->GetKind() == kChannelColumnKind;
