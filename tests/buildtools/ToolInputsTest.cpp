@@ -89,9 +89,6 @@ TEST_F(ToolInputs, ToolsReadOnlyRegularFiles) {
   EXPECT_FALSE(std::filesystem::exists(dir_.File("p.vnl")));
 }
 
-// One parser for all four tools: --help lists the options and the exit
-// status on standard output; a mistake names the tool, says what is wrong
-// and points at --help, with the tool's usage status.
 // Without --install-dir every tool takes its engine from $VARNEL_ENGINE_DIR:
 // here an empty directory, which knows no channel types.
 TEST_F(ToolInputs, EveryToolFindsItsEngineAlike) {
@@ -121,6 +118,9 @@ TEST_F(ToolInputs, EveryToolFindsItsEngineAlike) {
   }
 }
 
+// One parser for every tool and the demo host: --help lists the options and
+// the exit status on standard output; a mistake names the tool, says what is
+// wrong and points at --help, with the tool's usage status.
 TEST_F(ToolInputs, EveryToolParsesItsCommandLineAlike) {
   struct Tool {
     const char* path;

@@ -123,7 +123,7 @@ TEST_F(Inspect, JsonParsesBackAndDescribesTheChannels) {
 TEST_F(Inspect, OutputThatCannotBeWrittenIsAFailure) {
   const SavedGroup saved = SaveGroup();
   for (const char* format : {"--json", "--dot"}) {
-    const ToolRun run = Run({format, saved.path}, "sh -c 'exec \"$0\" \"$@\" >/dev/full' ");
+    const ToolRun run = Run({format, saved.path}, testsupport::kStandardOutputFull);
     EXPECT_EQ(run.status, 4) << format << "\n" << run.err;
     EXPECT_NE(run.err.find("standard output could not be written"), std::string::npos) << format << "\n" << run.err;
   }

@@ -89,7 +89,7 @@ TEST_F(Viewer, AnOutputThatCannotBeWrittenFailsTheRun) {
   };
   const Case cases[] = {
       {"csv", {"--csv", "/dev/full"}, "", "/dev/full could not be written completely"},
-      {"stdout", {}, "sh -c 'exec \"$0\" \"$@\" >/dev/full' ", "standard output could not be written"},
+      {"stdout", {}, testsupport::kStandardOutputFull, "standard output could not be written"},
   };
   for (const Case& c : cases) {
     std::vector<std::string> args{"--frames", "50", "--watch", "Counter"};
