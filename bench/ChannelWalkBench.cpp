@@ -3,7 +3,9 @@
 // every channel is reached through GetChild up to twice and calculates once
 // thanks to CheckRenderCount. Beside it the same shape built from plain C++
 // objects with a virtual call and a visited stamp: the cost of the engine's
-// child lookup and pass test over the bare minimum.
+// child lookup and pass test over the bare minimum; and the engine's own
+// channels walked by that plain code, which parts the cost of the channels'
+// layout from the cost of the engine's code.
 
 #include <benchmark/benchmark.h>
 
@@ -63,11 +65,27 @@ class WalkChannel : public Tvk_Channel {
     }
     value_ = sum;
   }
+  // The same walk over the same objects with none of the engine's code: the
+  // nodes are read directly and a stamp of its own marks the pass. What this
+  // costs over the plain graph is the cost of the channels' layout alone.
+  void LayoutOnlyCall(std::uint32_t pass) {
+    if (visited_ == pass) return;
+    visited_ = pass;
+    std::uint64_t sum = weight_;
+    const int runLength = GetChildCount() - 1;
+    for (int i = 0; i < runLength; ++i) {
+      auto* child = static_cast<WalkChannel*>(GetChildInfo(i)->channel);
+      child->LayoutOnlyCall(pass);
+      sum = Mix(sum, child->value_);
+    }
+    value_ = sum;
+  }
   std::uint64_t Value() const { return value_; }
 
  private:
   std::uint64_t weight_;
   std::uint64_t value_;
+  std::uint32_t visited_ = 0;
 };
 
 // A started engine with one registered group holding the graph.
@@ -96,12 +114,17 @@ class EngineGraph {
     group_->CallStartChannel();
     return channels_[0]->Value();
   }
+  std::uint64_t LayoutOnlyFrame() {
+    channels_[0]->LayoutOnlyCall(++pass_);
+    return channels_[0]->Value();
+  }
   bool HasGroupIndex() const { return group_->GetGroupIndex() != -1; }
 
  private:
   BenchEngine engine_;
   Tvk_ChannelGroup* group_;
   std::vector<WalkChannel*> channels_;
+  std::uint32_t pass_ = 0;
 };
 
 // ---- the plain baseline -----------------------------------------------------------
@@ -151,7 +174,21 @@ void BM_EngineChannelWalk(benchmark::State& state) {
   const int channelCount = static_cast<int>(state.range(0));
   EngineGraph graph(channelCount);
   if (!graph.HasGroupIndex()) state.SkipWithError("the group is not registered");
+  // A fast walk that skips channels or calculates them twice gives another
+  // sum than the plain graph of the same shape.
+  if (graph.Frame() != PlainGraph(channelCount).Frame())
+    state.SkipWithError("the walk's result differs from the plain graph's");
   for (auto _ : state) benchmark::DoNotOptimize(graph.Frame());
+  state.SetItemsProcessed(state.iterations() * channelCount);
+}
+
+// The engine's channels, links and placement walked by plain code.
+void BM_EngineLayoutPlainWalk(benchmark::State& state) {
+  const int channelCount = static_cast<int>(state.range(0));
+  EngineGraph graph(channelCount);
+  if (graph.LayoutOnlyFrame() != PlainGraph(channelCount).Frame())
+    state.SkipWithError("the walk's result differs from the plain graph's");
+  for (auto _ : state) benchmark::DoNotOptimize(graph.LayoutOnlyFrame());
   state.SetItemsProcessed(state.iterations() * channelCount);
 }
 
@@ -163,6 +200,7 @@ void BM_PlainObjectWalk(benchmark::State& state) {
 }
 
 BENCHMARK(BM_EngineChannelWalk)->Arg(kFullGraph)->Arg(kCachedGraph)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_EngineLayoutPlainWalk)->Arg(kFullGraph)->Arg(kCachedGraph)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PlainObjectWalk)->Arg(kFullGraph)->Arg(kCachedGraph)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

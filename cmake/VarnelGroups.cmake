@@ -4,7 +4,17 @@
 # the build's engine (with a settings root inside `out`), copies the plain
 # FILES beside them and, with PACKAGE, packs out/<START>.cgr into out/<PACKAGE>
 # with varnel-pack, naming the other groups as groups of the project and
-# needing engine 54 and the NEEDS types. The target `name` makes them all.
+# needing the engine version this source tree builds and the NEEDS types.
+# The target `name` makes them all.
+
+# The version comes from the one place the library takes it from.
+file(STRINGS "${CMAKE_CURRENT_LIST_DIR}/../core/foundation/ChannelType.h" varnel_engine_version_line
+     REGEX "kEngineVersion = [0-9]+;")
+string(REGEX MATCH "[0-9]+" VARNEL_ENGINE_VERSION "${varnel_engine_version_line}")
+if(NOT VARNEL_ENGINE_VERSION)
+  message(FATAL_ERROR "the engine version was not found in core/foundation/ChannelType.h")
+endif()
+
 function(varnel_build_groups)
   cmake_parse_arguments(ARG "" "TARGET;DIR;SOURCE_DIR;PACKAGE;START" "GROUPS;FILES;NEEDS;DEPENDS" ${ARGN})
   set(settings "${ARG_DIR}/settings")
@@ -29,7 +39,7 @@ function(varnel_build_groups)
   endforeach()
   list(APPEND outputs ${groups})
   if(ARG_PACKAGE)
-    set(options --start "${ARG_DIR}/${ARG_START}.cgr" -o "${ARG_DIR}/${ARG_PACKAGE}" --min-engine 54)
+    set(options --start "${ARG_DIR}/${ARG_START}.cgr" -o "${ARG_DIR}/${ARG_PACKAGE}" --min-engine ${VARNEL_ENGINE_VERSION})
     foreach(group ${ARG_GROUPS})
       if(NOT group STREQUAL ARG_START)
         list(APPEND options --group "${ARG_DIR}/${group}.cgr")

@@ -46,4 +46,3 @@
 #include "engine/TranslationChannel.h"
 #include "engine/Tvk_Tread.h"
 #include "engine/WindowMessage.h"
-#include "foundation/DllInterface.h"

@@ -56,16 +56,11 @@ bool IsPoolChannelFor(Tvk_Channel* member, const GUID& userBase) {
   return memberType.baseGuid == userBase || memberType.guid == userBase;
 }
 
-ChannelPoolManagement* PoolsOf(EngineInterface* engine) {
-  EngineInterfaceExt* ext = channel_messages::Ext(engine);
-  return ext ? ext->GetChannelPoolManagement() : nullptr;
-}
-
 // The pool channels of a pool user are looked up again whenever the pools
 // changed since they were last looked up, or its own paths did. Answers the
 // registry, null without one.
 ChannelPoolManagement* RefreshItems(Tvk_Channel* user, ChannelPoolInfo& info) {
-  ChannelPoolManagement* pools = PoolsOf(user->GetEngineInterface());
+  ChannelPoolManagement* pools = pool_records::PoolsOf(user->GetEngineInterface());
   const std::uint32_t current = pools ? pools->GetTimeStamp() : 0;
   if (info.timeStamp == current && current != 0) return pools;
   channelInternal.RecalculateChannelPoolInfo(user);
@@ -76,6 +71,11 @@ ChannelPoolManagement* RefreshItems(Tvk_Channel* user, ChannelPoolInfo& info) {
 }  // namespace
 
 namespace pool_records {
+
+ChannelPoolManagement* PoolsOf(EngineInterface* engine) {
+  EngineInterfaceExt* ext = channel_messages::Ext(engine);
+  return ext ? ext->GetChannelPoolManagement() : nullptr;
+}
 
 // `poolNames` is already detached from the channel, so nothing that keeps the
 // channel's own record can pull names out from under this walk. Without a
@@ -168,7 +168,7 @@ void ChannelInternal::RecalculateChannelPoolInfo(Tvk_Channel* channel) {
   if (!channel || !channel->channelPoolInfo_) return;
   ChannelPoolInfo& info = *channel->channelPoolInfo_;
   DeleteItems(info.items);
-  ChannelPoolManagement* pools = PoolsOf(channel->engine_);
+  ChannelPoolManagement* pools = pool_records::PoolsOf(channel->engine_);
   if (!pools) return;
   for (int i = 0; i < info.poolNames.GetItemCount(); ++i) {
     const Tvk_String* path = NameAt(info.poolNames, i);

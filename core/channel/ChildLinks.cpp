@@ -15,6 +15,7 @@
 #include "internal/PublicCallResolution.h"
 
 using node_layout::CreationAt;
+using node_layout::NewPositionNode;
 using node_layout::NodeAt;
 
 // Plug-ins build these records; the constructor is part of the library's exports.
@@ -32,15 +33,6 @@ ChildCreation::ChildCreation()
 }
 
 namespace {
-
-ChildInfo* NewPositionNode(int linkPosition, bool multiLink) {
-  ChildInfo* node = new ChildInfo;
-  node->linkPosition = linkPosition;
-  node->isPositionNode = true;
-  node->isMultiLink = multiLink;
-  node->nodeOffset = linkPosition;
-  return node;
-}
 
 int IndexOfNode(const Tvk_List& children, const ChildInfo* node) {
   if (NodeAt(children, node->nodeOffset) == node) return node->nodeOffset;

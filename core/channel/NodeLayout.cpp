@@ -79,6 +79,15 @@ void DeleteCreations(Tvk_List& creations) {
   creations.ClearItems();
 }
 
+ChildInfo* NewPositionNode(int linkPosition, bool multiLink) {
+  ChildInfo* node = new ChildInfo;
+  node->linkPosition = linkPosition;
+  node->isPositionNode = true;
+  node->isMultiLink = multiLink;
+  node->nodeOffset = linkPosition;
+  return node;
+}
+
 ChildInfo* NewLinkNode(Tvk_Channel* channel, int linkPosition) {
   ChildInfo* node = new ChildInfo;
   node->channel = channel;

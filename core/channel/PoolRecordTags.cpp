@@ -12,11 +12,10 @@
 #include "ChannelPools.h"
 #include "Tvk_Channel.h"
 #include "engine/EngineInterface.h"
-#include "engine/EngineInterfaceExt.h"
 #include "foundation/Tvk_String.h"
 #include "internal/ChannelAccess.h"
-#include "internal/ChannelMessages.h"
 #include "internal/PoolRecordTags.h"
+#include "internal/PoolRecords.h"
 
 namespace channel_record {
 namespace {
@@ -71,9 +70,10 @@ void ReadPools(RecordReader& reader, Tvk_Channel& channel) {
   if (reader.Int32("CPNC", membershipCount) != BlockRead::kRead) return;
   Tvk_List*& poolNames = ChannelAccess::PoolNames(channel);
   if (!poolNames) poolNames = new Tvk_List;
-  EngineInterfaceExt* ext = channel_messages::Ext(engine);
-  ChannelPoolManagement* pools = ext ? ext->GetChannelPoolManagement() : nullptr;
+  ChannelPoolManagement* pools = pool_records::PoolsOf(engine);
   ReadNames(reader, engine, membershipCount, "CPNP", "CPEN", [&channel, pools](const char* path) {
+    // The name is kept even where the registry refuses the pool, so that a
+    // save writes it back.
     channelInternal.AddChannelToPool(&channel, path);
     if (pools) pools->CreatePoolItem(path, &channel);
   });

@@ -21,18 +21,10 @@
 namespace {
 
 using node_layout::CreationAt;
+using node_layout::NewPositionNode;
 using node_layout::NodeAt;
 
 constexpr int kParameterNameChars = 78;
-
-ChildInfo* NewPositionNode(int linkPosition, bool multiLink) {
-  auto* node = new ChildInfo;
-  node->linkPosition = linkPosition;
-  node->isPositionNode = true;
-  node->isMultiLink = multiLink;
-  node->nodeOffset = linkPosition;
-  return node;
-}
 
 // The placeholder's position node is made at index 0 when there is none; a
 // node already there belongs to parameter positions built while the call was

@@ -216,16 +216,11 @@ bool ChannelList::SaveChannelList() {
   saver->CloseMemory();
   const char* bytes = saver->GetBuffer();
   const std::vector<char> written(bytes, bytes + (bytes ? saver->GetBufferSize() : 0));
-  std::vector<char> stored;
-  const bool unchanged = !written.empty() && platform::ReadWholeFile(listFile, stored, written.size()) &&
-                         stored == written;
-  if (!unchanged) {
-    saver->OpenSaveFile(listFile, false);
-    WriteEntries(saver);
-    saver->CloseSaveFile();
-  }
   delete saver;
-  return true;
+  if (written.empty()) return false;
+  std::vector<char> stored;
+  if (platform::ReadWholeFile(listFile, stored, written.size()) && stored == written) return true;
+  return platform::WriteFileAtomically(listFile, written.data(), written.size());
 }
 
 void ChannelList::SortChannelList() {}

@@ -76,7 +76,7 @@ void Engine::IncreaseTreeCount() {
     // One that went since it was queued is no longer waiting.
     for (int i = 0; i < poolLinkQueue_.GetItemCount(); ++i) {
       auto* channel = static_cast<Tvk_Channel*>(poolLinkQueue_.GetItem(i));
-      if (channel && relink_queue::IsWaiting(channel)) channel->LinkPoolToChannel();
+      if (channel && relink_queue::IsWaiting(channel, this)) channel->LinkPoolToChannel();
     }
     ClearPoolLinkQueue();
   }
@@ -90,21 +90,21 @@ void Engine::UpdateChannelTree() {
 }
 
 void Engine::DoLinkPoolToChannel(Tvk_Channel* channel) {
-  if (!relink_queue::Enter(channel)) return;
-  if (poolLinkQueue_.AddItem(channel) < 0) relink_queue::Leave(channel);
+  if (!relink_queue::Enter(channel, this)) return;
+  if (poolLinkQueue_.AddItem(channel) < 0) relink_queue::Leave(channel, this);
 }
 
 void Engine::ClearPoolLinkQueue() {
   for (int i = 0; i < poolLinkQueue_.GetItemCount(); ++i)
-    relink_queue::Leave(static_cast<Tvk_Channel*>(poolLinkQueue_.GetItem(i)));
+    relink_queue::Leave(static_cast<Tvk_Channel*>(poolLinkQueue_.GetItem(i)), this);
   poolLinkQueue_.ClearItems();
 }
 
 // The queue does not own its channels: one deleted before the next frame
 // must not be laid out then.
 void Engine::CancelLinkPoolToChannel(Tvk_Channel* channel) {
-  if (!relink_queue::IsWaiting(channel)) return;
-  relink_queue::Leave(channel);
+  if (!relink_queue::IsWaiting(channel, this)) return;
+  relink_queue::Leave(channel, this);
   for (int i = poolLinkQueue_.GetItemCount() - 1; i >= 0; --i) {
     if (poolLinkQueue_.GetItem(i) == channel) poolLinkQueue_.RemoveItem(i);
   }

@@ -1,6 +1,5 @@
 // The registry of loaded groups: indices, pool names and pool numbers.
 
-#include "ChannelRunScope.h"
 #include "DynamicGroupLoader.h"
 #include "EngineInterface.h"
 #include "channel/ChannelInternal.h"

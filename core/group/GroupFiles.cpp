@@ -293,11 +293,13 @@ class LoadReport {
   EngineInterface* engine_;
 };
 
-// A group of many channels takes a while to load: its slots are reported as
-// they are read, and the end (loaded or not) once the object goes.
+// A group of many channels takes a while to load: its slots are reported in
+// steps as they are read (a host's handler may draw on each report), and the
+// end (loaded or not) once the object goes.
 class SlotProgress {
  public:
   static constexpr std::int32_t kSlotsWorthReporting = 1000;
+  static constexpr std::int32_t kSlotsPerReport = 256;
 
   SlotProgress(const char* fileName, std::int32_t slots) : reporting_(slots >= kSlotsWorthReporting) {
     report_.what = fileName && *fileName ? fileName : "channel group";
@@ -315,7 +317,7 @@ class SlotProgress {
   void Read(std::int32_t slot) {
     if (!reporting_) return;
     report_.done = static_cast<std::uint64_t>(slot) + 1;
-    ReportProgress(report_);
+    if (report_.done % kSlotsPerReport == 0) ReportProgress(report_);
   }
 
  private:

@@ -28,6 +28,33 @@ void LoadFromMemory(EngineInterface* engine, TvkFileSaver& saved, Tvk_Channel* t
   target->LoadChannel(loader, temporary.get());
 }
 
+std::vector<char> BytesOf(ArrayCell& cell) {
+  const auto* bytes = static_cast<const char*>(cell.GetData());
+  return std::vector<char>(bytes, bytes + (bytes ? cell.GetSize() : 0));
+}
+
+// Whether the cell took the bytes; a table over its budget refuses them.
+bool SetBytes(ArrayCell& cell, const std::vector<char>& bytes) {
+  cell.SetData(bytes.empty() ? nullptr : bytes.data(), static_cast<int>(bytes.size()));
+  return cell.GetSize() == static_cast<int>(bytes.size());
+}
+
+// The cell whose content shrinks is written first, so that the bytes it
+// gives back pay for the other's growth within the table's budget; when the
+// second write is refused all the same, the first cell gets its bytes back.
+// Either way neither content is lost.
+void SwapBytes(ArrayCell& first, ArrayCell& second) {
+  const std::vector<char> firstBytes = BytesOf(first);
+  const std::vector<char> secondBytes = BytesOf(second);
+  const bool firstShrinks = secondBytes.size() <= firstBytes.size();
+  ArrayCell& shrinking = firstShrinks ? first : second;
+  ArrayCell& growing = firstShrinks ? second : first;
+  const std::vector<char>& shrinkingHeld = firstShrinks ? firstBytes : secondBytes;
+  const std::vector<char>& growingHeld = firstShrinks ? secondBytes : firstBytes;
+  if (!SetBytes(shrinking, growingHeld)) return;
+  if (!SetBytes(growing, shrinkingHeld)) SetBytes(shrinking, shrinkingHeld);
+}
+
 }  // namespace
 
 void CopyChannelContents(EngineInterface* engine, Tvk_Channel* source, Tvk_Channel* target) {
@@ -62,10 +89,7 @@ void SwapCells(EngineInterface* engine, const GUID& kind, ArrayCell& first, Arra
     LoadFromMemory(engine, *savedA, b);
     LoadFromMemory(engine, *savedB, a);
   } else {
-    const auto* bytes = static_cast<const char*>(second.GetData());
-    const std::vector<char> aside(bytes, bytes + (bytes ? second.GetSize() : 0));
-    second.SetData(first.GetData(), first.GetSize());
-    first.SetData(aside.empty() ? nullptr : aside.data(), static_cast<int>(aside.size()));
+    SwapBytes(first, second);
   }
 }
 

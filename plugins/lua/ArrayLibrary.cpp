@@ -5,6 +5,8 @@
 // exchanged by column kind (ArrayCells); sorting and row swaps are operations
 // of the Lua channel itself.
 
+#include <bit>
+#include <cstdint>
 #include <cstring>
 
 #include <lua.hpp>
@@ -16,6 +18,7 @@
 #include "internal/ArraySort.h"
 #include "internal/ChannelLibraries.h"
 #include "internal/LibrarySupport.h"
+#include "internal/ScriptBudget.h"
 #include "internal/UniqueChannels.h"
 
 namespace lua_channel {
@@ -76,6 +79,41 @@ ArrayColumn* ColumnAt(Tvo_Lua* own, const ColumnReference& reference) {
   return table ? table->GetColumnAt(reference.columnIndex) : nullptr;
 }
 
+// ---- the budget of bulk work ----------------------------------------------------------
+
+// Work on whole columns and tables runs in C between two counts of the hook.
+// It is charged to the run's budget before it starts, one step per cell it
+// walks, so that a limit is met before the work and not long after it.
+// `measure` answers the steps; both run guarded.
+template <class Measure, class Work>
+void ChargedWork(lua_State* L, Measure measure, Work work) {
+  std::uint64_t steps = 0;
+  GuardedOrRaise(L, [&] { steps = measure(); });
+  if (!SpendSteps(L, steps)) RaiseText(L, BudgetText().c_str());
+  GuardedOrRaise(L, work);
+}
+
+std::uint64_t RowsOf(ArrayColumn* column) {
+  return column ? static_cast<std::uint64_t>(column->GetRowCount()) : 0;
+}
+
+std::uint64_t ColumnsOf(ArrayTable* table) {
+  return table ? static_cast<std::uint64_t>(table->GetColumnCount()) : 0;
+}
+
+// Every row slot of every column.
+std::uint64_t SlotsOf(ArrayTable* table) {
+  std::uint64_t slots = 0;
+  for (int c = 0; table && c < table->GetColumnCount(); ++c) slots += RowsOf(table->GetColumnAt(c));
+  return slots;
+}
+
+// Reading the keys, comparing them and moving the rows of every column.
+std::uint64_t SortSteps(ArrayTable* table, ArrayColumn* sorted) {
+  const std::uint64_t rows = RowsOf(sorted);
+  return rows * (static_cast<std::uint64_t>(std::bit_width(rows)) + ColumnsOf(table));
+}
+
 // ---- cell contents ------------------------------------------------------------------
 
 // What GetContent answers: a number, the bytes of a text, or nothing.
@@ -87,7 +125,8 @@ struct Content {
 };
 
 // A value cell that is missing or holds no four bytes reads as 0; a missing
-// text cell gives nothing. The text stays valid until the script runs on.
+// text cell gives nothing. The text stays valid only until the interpreter
+// allocates: a finaliser may run then and change the cell.
 Content ReadContent(ArrayColumn& column, int row) {
   Content content;
   const GUID kind = column.GetKind();
@@ -111,7 +150,7 @@ int PushContent(lua_State* L, const Content& content) {
       lua_pushnumber(L, content.number);
       return 1;
     case Content::kText:
-      lua_pushlstring(L, content.text ? content.text : "", static_cast<std::size_t>(content.length));
+      PushEngineBytes(L, content.text ? content.text : "", static_cast<std::size_t>(content.length));
       return 1;
     case Content::kNothing:
       break;
@@ -212,25 +251,6 @@ void CopyRow(Tvo_Lua* own, const RowReference& from, const RowReference& to) {
 
 // ---- Varnel.table ------------------------------------------------------------------------
 
-// vlib.GetTable: the first table whose name matches ignoring case.
-int GetTableByName(lua_State* L) {
-  const char* name = lua_tostring(L, 1);
-  if (!name) return 0;
-  Tvo_Lua* own = OwnChannel(L);
-  int found = -1;
-  GuardedOrRaise(L, [&] {
-    Tvo_Array_Unique* arrays = own->GetArrayUnique();
-    const int count = arrays ? arrays->GetTableCount() : 0;
-    for (int i = 0; i < count && found == -1; ++i) {
-      ArrayTable* table = arrays->GetTableAt(i);
-      if (table && table->GetName() && TextEqualsIgnoreCase(table->GetName(), name)) found = i;
-    }
-  });
-  if (found == -1) return 0;
-  PushReference(L, TableReference{found}, kTableTypeName);
-  return 1;
-}
-
 int TableGetColumn(lua_State* L) {
   const TableReference table = CheckTable(L, 1);
   const char* name = lua_tostring(L, 2);
@@ -266,9 +286,11 @@ int TableGetRow(lua_State* L) {
 int TableClear(lua_State* L) {
   const TableReference table = CheckTable(L, 1);
   Tvo_Lua* own = OwnChannel(L);
-  GuardedOrRaise(L, [&] {
-    if (ArrayTable* resolved = TableAt(own, table.tableIndex)) resolved->Clear();
-  });
+  ChargedWork(
+      L, [&] { return SlotsOf(TableAt(own, table.tableIndex)); },
+      [&] {
+        if (ArrayTable* resolved = TableAt(own, table.tableIndex)) resolved->Clear();
+      });
   return 0;
 }
 
@@ -277,9 +299,11 @@ int SortTable(lua_State* L, int order) {
   const ColumnReference column = CheckColumn(L, 2);
   Tvo_Lua* own = OwnChannel(L);
   if (column.tableIndex != table.tableIndex) return 0;
-  GuardedOrRaise(L, [&] {
-    if (ColumnAt(own, column)) own->SortArrayTable(order, table.tableIndex, column.columnIndex);
-  });
+  ChargedWork(
+      L, [&] { return SortSteps(TableAt(own, table.tableIndex), ColumnAt(own, column)); },
+      [&] {
+        if (ColumnAt(own, column)) own->SortArrayTable(order, table.tableIndex, column.columnIndex);
+      });
   return 0;
 }
 
@@ -291,12 +315,14 @@ int TableSortDescending(lua_State* L) { return SortTable(L, kSmallerFirst); }
 int ColumnErase(lua_State* L) {
   const ColumnReference column = CheckColumn(L, 1);
   Tvo_Lua* own = OwnChannel(L);
-  GuardedOrRaise(L, [&] {
-    ArrayColumn* resolved = ColumnAt(own, column);
-    for (int row = 0; resolved && row < resolved->GetRowCount(); ++row) {
-      if (ArrayCell* cell = resolved->GetCell(row)) cell->SetData(nullptr, 0);
-    }
-  });
+  ChargedWork(
+      L, [&] { return RowsOf(ColumnAt(own, column)); },
+      [&] {
+        ArrayColumn* resolved = ColumnAt(own, column);
+        for (int row = 0; resolved && row < resolved->GetRowCount(); ++row) {
+          if (ArrayCell* cell = resolved->GetCell(row)) cell->SetData(nullptr, 0);
+        }
+      });
   return 0;
 }
 
@@ -326,7 +352,7 @@ int ColumnCopy(lua_State* L) {
   const ColumnReference from = CheckColumn(L, 1);
   const ColumnReference to = CheckColumn(L, 2);
   Tvo_Lua* own = OwnChannel(L);
-  GuardedOrRaise(L, [&] { CopyColumn(own, from, to); });
+  ChargedWork(L, [&] { return RowsOf(ColumnAt(own, from)); }, [&] { CopyColumn(own, from, to); });
   return 0;
 }
 
@@ -334,7 +360,7 @@ int ColumnSwapContent(lua_State* L) {
   const ColumnReference first = CheckColumn(L, 1);
   const ColumnReference second = CheckColumn(L, 2);
   Tvo_Lua* own = OwnChannel(L);
-  GuardedOrRaise(L, [&] { SwapColumns(own, first, second); });
+  ChargedWork(L, [&] { return RowsOf(ColumnAt(own, first)); }, [&] { SwapColumns(own, first, second); });
   return 0;
 }
 
@@ -343,23 +369,27 @@ int ColumnSwapContent(lua_State* L) {
 int RowErase(lua_State* L) {
   const RowReference row = CheckRow(L, 1);
   Tvo_Lua* own = OwnChannel(L);
-  GuardedOrRaise(L, [&] {
-    ArrayTable* table = TableAt(own, row.tableIndex);
-    for (int c = 0; table && c < table->GetColumnCount(); ++c) {
-      ArrayColumn* column = table->GetColumnAt(c);
-      ArrayCell* cell = column ? column->GetCell(row.rowIndex) : nullptr;
-      if (cell) cell->SetData(nullptr, 0);
-    }
-  });
+  ChargedWork(
+      L, [&] { return ColumnsOf(TableAt(own, row.tableIndex)); },
+      [&] {
+        ArrayTable* table = TableAt(own, row.tableIndex);
+        for (int c = 0; table && c < table->GetColumnCount(); ++c) {
+          ArrayColumn* column = table->GetColumnAt(c);
+          ArrayCell* cell = column ? column->GetCell(row.rowIndex) : nullptr;
+          if (cell) cell->SetData(nullptr, 0);
+        }
+      });
   return 0;
 }
 
 int RowDelete(lua_State* L) {
   const RowReference row = CheckRow(L, 1);
   Tvo_Lua* own = OwnChannel(L);
-  GuardedOrRaise(L, [&] {
-    if (ArrayTable* table = TableAt(own, row.tableIndex)) table->DeleteRow(row.rowIndex);
-  });
+  ChargedWork(
+      L, [&] { return SlotsOf(TableAt(own, row.tableIndex)); },
+      [&] {
+        if (ArrayTable* table = TableAt(own, row.tableIndex)) table->DeleteRow(row.rowIndex);
+      });
   return 0;
 }
 
@@ -398,7 +428,7 @@ int RowCopy(lua_State* L) {
     RaiseText(L, "CopyRow Row error the target row table does not belong to source row table");
   }
   Tvo_Lua* own = OwnChannel(L);
-  GuardedOrRaise(L, [&] { CopyRow(own, from, to); });
+  ChargedWork(L, [&] { return ColumnsOf(TableAt(own, from.tableIndex)); }, [&] { CopyRow(own, from, to); });
   return 0;
 }
 
@@ -409,7 +439,9 @@ int RowSwapContent(lua_State* L) {
     RaiseText(L, "SwapRow error the target row table does not belong to source row table");
   }
   Tvo_Lua* own = OwnChannel(L);
-  GuardedOrRaise(L, [&] { own->SwapRows(first.tableIndex, first.rowIndex, second.rowIndex); });
+  ChargedWork(
+      L, [&] { return ColumnsOf(TableAt(own, first.tableIndex)); },
+      [&] { own->SwapRows(first.tableIndex, first.rowIndex, second.rowIndex); });
   return 0;
 }
 
@@ -433,7 +465,24 @@ const luaL_Reg kRowMethods[] = {{"Erase", RowErase},         {"Delete", RowDelet
 
 }  // namespace
 
-int GetTable(lua_State* L) { return GetTableByName(L); }
+// vlib.GetTable: the first table whose name matches ignoring case.
+int GetTable(lua_State* L) {
+  const char* name = lua_tostring(L, 1);
+  if (!name) return 0;
+  Tvo_Lua* own = OwnChannel(L);
+  int found = -1;
+  GuardedOrRaise(L, [&] {
+    Tvo_Array_Unique* arrays = own->GetArrayUnique();
+    const int count = arrays ? arrays->GetTableCount() : 0;
+    for (int i = 0; i < count && found == -1; ++i) {
+      ArrayTable* table = arrays->GetTableAt(i);
+      if (table && table->GetName() && TextEqualsIgnoreCase(table->GetName(), name)) found = i;
+    }
+  });
+  if (found == -1) return 0;
+  PushReference(L, TableReference{found}, kTableTypeName);
+  return 1;
+}
 
 void RegisterArrayLibrary(lua_State* L) {
   RegisterUserdataLibrary(L, kTableTypeName, kTableMethods, nullptr, nullptr);

@@ -2,6 +2,8 @@
 // the Lua channel's links, and what a script does with them. Every error text
 // is raised as it stands, without a position in front of it.
 
+#include <cstring>
+
 #include <lua.hpp>
 
 #include <EngineCore/channel/ChannelInternal.h>
@@ -74,7 +76,7 @@ int GetText(lua_State* L) {
     if (textChannel) text = textChannel->GetText();
   });
   if (!textChannel) RaiseText(L, "Error in GetText() channel was not a text channel");
-  lua_pushstring(L, text ? text : "");
+  PushEngineBytes(L, text ? text : "", text ? std::strlen(text) : 0);
   return 1;
 }
 

@@ -1,5 +1,7 @@
 #include "internal/LibrarySupport.h"
 
+#include <string>
+
 #include <EngineCore/channel/Tvk_Channel.h>
 #include <EngineCore/engine/EngineInterface.h>
 #include <EngineCore/group/Tvk_ChannelGroup.h>
@@ -22,7 +24,34 @@ void* TestUserdata(lua_State* L, int arg, const char* typeName, std::size_t size
   return sameType && lua_objlen(L, arg) >= size ? data : nullptr;
 }
 
+// The copy's string is made inside a protected call and left in the
+// registry, so that an error of the interpreter never jumps over the copy.
+int StoreCopiedBytes(lua_State* L) {
+  const auto* copy = static_cast<const std::string*>(lua_touserdata(L, 1));
+  lua_pushlstring(L, copy->data(), copy->size());
+  lua_rawseti(L, LUA_REGISTRYINDEX, kCopiedBytesKey);
+  return 0;
+}
+
+enum class Stored { kDone, kNoCopy, kFailed };
+
+// kFailed leaves the interpreter's error object on the stack.
+Stored StoreCopyOf(lua_State* L, const char* bytes, std::size_t length) {
+  std::string copy;
+  if (!Guarded([&] { copy.assign(bytes, length); })) return Stored::kNoCopy;
+  return lua_cpcall(L, StoreCopiedBytes, &copy) == 0 ? Stored::kDone : Stored::kFailed;
+}
+
 }  // namespace
+
+void PushEngineBytes(lua_State* L, const char* bytes, std::size_t length) {
+  const Stored stored = StoreCopyOf(L, bytes, length);
+  if (stored == Stored::kNoCopy) RaiseText(L, "not enough memory");
+  if (stored == Stored::kFailed) lua_error(L);
+  lua_rawgeti(L, LUA_REGISTRYINDEX, kCopiedBytesKey);
+  lua_pushnil(L);
+  lua_rawseti(L, LUA_REGISTRYINDEX, kCopiedBytesKey);
+}
 
 void RaiseText(lua_State* L, const char* text) {
   lua_pushstring(L, text);

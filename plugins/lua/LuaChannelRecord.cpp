@@ -10,6 +10,8 @@
 
 #include <EngineCore/engine/EngineInterface.h>
 #include <EngineCore/group/TvkFile.h>
+#include <EngineCore/plugins/RecordBlocks.h>
+#include <EngineCore/plugins/WordBytes.h>
 
 #include "Tvo_Lua.h"
 
@@ -20,18 +22,11 @@ namespace {
 constexpr std::int64_t kScriptBufferSlack = 10;
 constexpr std::uint32_t kWindowPosBytes = 16;
 
-void PutInt32(unsigned char* bytes, std::int32_t value) {
-  const auto bits = static_cast<std::uint32_t>(value);
-  for (int i = 0; i < 4; ++i) bytes[i] = static_cast<unsigned char>(bits >> (8 * i));
-}
+constexpr char kOwner[] = "Lua Script";
 
-std::int32_t GetInt32(const unsigned char* bytes) {
-  std::uint32_t bits = 0;
-  for (int i = 0; i < 4; ++i) bits |= static_cast<std::uint32_t>(bytes[i]) << (8 * i);
-  return static_cast<std::int32_t>(bits);
-}
+void PutInt32(unsigned char* bytes, std::int32_t value) { EncodeWord(static_cast<std::uint32_t>(value), bytes); }
 
-enum class Read { kMissing, kRead, kBroken };
+std::int32_t GetInt32(const unsigned char* bytes) { return static_cast<std::int32_t>(DecodeWord(bytes)); }
 
 void ReportBlock(EngineInterface* engine, const char* text, const char* tag) {
   if (engine) engine->showErrorMessage(text, tag);
@@ -42,21 +37,6 @@ bool BlockInsideData(TvkFileLoader& loader, EngineInterface* engine, const char*
   if (loader.GetIfBlockInsideData()) return true;
   ReportBlock(engine, "Lua Script: a block runs past the end of the data:", tag);
   return false;
-}
-
-// A fixed-size block is taken only at exactly its size; a block of another
-// size is skipped and the record goes on.
-Read ReadFixed(TvkFileLoader& loader, EngineInterface* engine, const char* tag, unsigned char* data,
-               std::uint32_t size) {
-  if (!loader.GetInfoIfTag(tag)) return Read::kMissing;
-  if (!BlockInsideData(loader, engine, tag)) return Read::kBroken;
-  if (loader.GetSizeDataBlock(false) != size) {
-    ReportBlock(engine, "Lua Script: skipped a block of unexpected size:", tag);
-    loader.SkipDataBlock();
-    return Read::kMissing;
-  }
-  loader.CopyTagDataToPointer(data, size);
-  return Read::kRead;
 }
 
 }  // namespace
@@ -83,9 +63,11 @@ bool Tvo_Lua::LoadChannel(TvkFileLoader& loader, Tvk_ChannelGroup* group) {
   if (!Tvk_Channel::LoadChannel(loader, group)) return false;
 
   unsigned char lengthBytes[4];
-  const Read lengthRead = ReadFixed(loader, engine_, "LUSL", lengthBytes, sizeof lengthBytes);
-  if (lengthRead == Read::kBroken) return false;
-  const std::int32_t length = lengthRead == Read::kRead ? GetInt32(lengthBytes) : 0;
+  // A fixed-size block is taken only at exactly its size; a block of another
+  // size is skipped and the record goes on.
+  const BlockRead lengthRead = LoadFixedBlock(loader, engine_, kOwner, "LUSL", lengthBytes, sizeof lengthBytes);
+  if (lengthRead == BlockRead::kBroken) return false;
+  const std::int32_t length = lengthRead == BlockRead::kRead ? GetInt32(lengthBytes) : 0;
   if (length > 0 && loader.GetInfoIfTag("LUSC")) {
     if (!BlockInsideData(loader, engine_, "LUSC")) return false;
     const std::uint32_t size = loader.GetSizeDataBlock(false);
@@ -109,9 +91,9 @@ bool Tvo_Lua::LoadChannel(TvkFileLoader& loader, Tvk_ChannelGroup* group) {
   }
 
   unsigned char position[kWindowPosBytes];
-  const Read positionRead = ReadFixed(loader, engine_, "LUWS", position, sizeof position);
-  if (positionRead == Read::kBroken) return false;
-  if (positionRead == Read::kRead) {
+  const BlockRead positionRead = LoadFixedBlock(loader, engine_, kOwner, "LUWS", position, sizeof position);
+  if (positionRead == BlockRead::kBroken) return false;
+  if (positionRead == BlockRead::kRead) {
     windowPos = {GetInt32(position), GetInt32(position + 4), GetInt32(position + 8), GetInt32(position + 12)};
   }
   return true;

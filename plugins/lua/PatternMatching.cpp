@@ -538,7 +538,10 @@ int Repeat(lua_State* L) {
     lua_pushliteral(L, "");
     return 1;
   }
-  if (static_cast<std::uint64_t>(count) > static_cast<std::uint64_t>(1) << 40 ||
+  // Bounding the count by the result's size keeps the product below from
+  // wrapping round to a small charge.
+  constexpr std::uint64_t kMostResultBytes = std::uint64_t{1} << 40;
+  if (static_cast<std::uint64_t>(count) > kMostResultBytes / length ||
       !SpendSteps(L, static_cast<std::uint64_t>(count) * length / 16)) {
     if (BudgetExhausted()) Raise(L, MatchStopped{BudgetText().c_str(), true});
     return luaL_error(L, "resulting string too large");

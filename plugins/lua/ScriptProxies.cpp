@@ -10,15 +10,10 @@
 #include <lua.hpp>
 
 #include "internal/ScriptBudget.h"
+#include "internal/ScriptRuns.h"
 
 namespace lua_channel {
 namespace {
-
-// Registry entries, beside those of the runs: the set of real proxy
-// metatables (weak keys) and the forwarders, one closure per event, shared by
-// every proxy so that two proxies compare through the same handler.
-constexpr int kProxyMetatablesKey = -4;
-constexpr int kForwardersKey = -5;
 
 // Pushes the table the script sees for the proxy at `index` and answers true;
 // pushes nothing for any other value.
@@ -204,7 +199,8 @@ const Forwarder kForwarders[] = {
 };
 
 // A new real metatable: the forwarders and, under __metatable, a new table
-// for the script; registered as a proxy metatable.
+// for the script; registered as a proxy metatable. The forwarders are shared
+// by every proxy, so that two proxies compare through the same handler.
 void PushNewProxyMetatable(lua_State* L) {
   lua_newtable(L);
   lua_pushliteral(L, "__metatable");

@@ -14,12 +14,6 @@
 namespace lua_channel {
 namespace {
 
-// Registry keys beside the own channel. luaL_ref would keep its free list
-// under key 0, so the channel's entries use fixed keys instead.
-constexpr int kGetValueNameKey = -1;
-constexpr int kCallChannelNameKey = -2;
-constexpr int kLookupKey = -3;
-
 // The full lookup, metamethods included: the name is argument 1.
 int LookupGlobal(lua_State* L) {
   lua_gettable(L, LUA_GLOBALSINDEX);

@@ -9,11 +9,12 @@
 #include <EngineCore/channel/ChildLinks.h>
 #include <EngineCore/engine/ChannelRunScope.h>
 #include <EngineCore/engine/EngineInterface.h>
+#include <EngineCore/engine/WindowMessage.h>
 #include <EngineCore/foundation/BoundedText.h>
+#include <EngineCore/plugins/Tvo_FrameTime.h>
 
 #include "internal/ChannelKinds.h"
 #include "internal/ChannelLibraries.h"
-#include "internal/ChannelTypes.h"
 #include "internal/Numbers.h"
 #include "internal/ScriptBudget.h"
 #include "internal/ScriptEnvironment.h"
@@ -21,8 +22,6 @@
 #include "internal/UniqueChannels.h"
 
 namespace {
-
-constexpr int kFrameEvent = 0;
 
 // Scripts reach other channels, which may run scripts of their own: a chain of
 // runs that calls back into itself would otherwise use up the thread's stack.
@@ -149,7 +148,7 @@ Tvo_Lua::~Tvo_Lua() {
   delete frameTimeChannel;
   frameTimeChannel = nullptr;
   CloseLua();
-  if (engine_) engine_->RemoveChannelFromEvent(this, kFrameEvent);
+  if (engine_) engine_->RemoveChannelFromEvent(this, kEventFrame);
 }
 
 // The channel forgets the interpreter before closing it: a finaliser that
@@ -257,9 +256,17 @@ bool Tvo_Lua::RunValue(float& value) {
                            });
 }
 
-// Every run opens a scope of the engine (ChannelRunScope) before anything
-// else, so groups the script deletes go only after the run has left the
-// channel; nothing of the channel is used once the scope has closed.
+bool Tvo_Lua::RunCall() {
+  return RunScriptFunction(this, luaState, errorText, lua_channel::ScriptFunction::kCallChannel, 0,
+                           "Error CallChannel function not found", [](lua_State*) { return true; });
+}
+
+// Each entry that runs the script opens a scope of the engine
+// (ChannelRunScope) before anything else, so groups the script deletes go
+// only after the run has left the channel; nothing of the channel is used
+// once the scope has closed. A frame or an event holds a scope already, but
+// these entries are also reached without one: a host or an editor calling
+// the channel directly, another channel's code outside a frame.
 float Tvo_Lua::GetFloat() {
   const ChannelRunScope running(engine_);
   float value = 0.0f;
@@ -278,15 +285,14 @@ bool Tvo_Lua::RunScriptValue() {
 
 bool Tvo_Lua::RunScriptCall() {
   const ChannelRunScope running(engine_);
-  return RunScriptFunction(this, luaState, errorText, lua_channel::ScriptFunction::kCallChannel, 0,
-                           "Error CallChannel function not found", [](lua_State*) { return true; });
+  return RunCall();
 }
 
 // A failing call is shown once per start; later failures only change the
-// error text.
+// error text. The scope covers the report too, which reads the channel.
 void Tvo_Lua::CallChannel() {
   const ChannelRunScope running(engine_);
-  if (RunScriptCall() || errorReported) return;
+  if (RunCall() || errorReported) return;
   if (engine_) engine_->showUserErrorMessage("Error in lua script", errorText.GetString());
   errorReported = true;
 }
@@ -294,12 +300,12 @@ void Tvo_Lua::CallChannel() {
 // ---- engine events and the outside channels -------------------------------------
 
 void Tvo_Lua::OneTimeInitialize() {
-  if (engine_) engine_->AddChannelToEvent(this, kFrameEvent);
+  if (engine_) engine_->AddChannelToEvent(this, kEventFrame);
 }
 
+// Runs no script; the engine's dispatch holds its scope.
 void Tvo_Lua::DoEvent(int event, unsigned long) {
-  const ChannelRunScope running(engine_);
-  if (event == kFrameEvent && dynamicLoader) dynamicLoader->UpdateQueue();
+  if (event == kEventFrame && dynamicLoader) dynamicLoader->UpdateQueue();
 }
 
 void Tvo_Lua::DoDependencyInit(Tvk_List* dependencies) {

@@ -55,7 +55,9 @@ class VARNEL_PLUGIN_CLASS Tvo_Lua : public Tvo_FloatChannel {
   virtual void SwapRows(int tableIndex, int firstRow, int secondRow);
 
  private:
+  // The runs without a scope of the engine; callers open one.
   bool RunValue(float& value);
+  bool RunCall();
   void CloseLua();
   bool FailStart(const char* message);
 

@@ -110,6 +110,18 @@ void RemoveInstance(EngineInterface* engine, const char* pool, int poolNr) {
   if (Tvk_ChannelGroup* group = engine->GetPoolGroup(pool, poolNr)) engine->DeleteChannelGroup(group->GetGroupIndex());
 }
 
+// Every instance numbered 0 or more, in one walk of the registry: the numbers
+// are the script's to choose, up to the largest int. A deleted group leaves
+// its slot empty, so the walk sees every other group in place.
+void RemovePool(EngineInterface* engine, const char* pool) {
+  for (int index = 0; index < engine->GetChannelGroupCount(); ++index) {
+    Tvk_ChannelGroup* group = engine->GetChannelGroup(index);
+    if (group && group->GetPoolNr() >= 0 && group->GetPoolName() && TextEqualsIgnoreCase(group->GetPoolName(), pool)) {
+      engine->DeleteChannelGroup(index);
+    }
+  }
+}
+
 int RemoveChannelGroup(lua_State* L) {
   const char* pool = lua_tostring(L, 1);
   const bool oneInstance = lua_isnumber(L, 2);
@@ -122,8 +134,7 @@ int RemoveChannelGroup(lua_State* L) {
       RemoveInstance(engine, pool, poolNr);
       return;
     }
-    const int highest = engine->GetHighInstance(pool);
-    for (int instance = 0; instance <= highest; ++instance) RemoveInstance(engine, pool, instance);
+    RemovePool(engine, pool);
   });
   return 0;
 }
@@ -201,16 +212,16 @@ int RemoveEntireDQ(lua_State* L) {
 // ---- files into buffers at once ------------------------------------------------------
 
 // "Loading file  " is reported before anything is read. A file larger than a
-// buffer may hold is not read at all.
+// buffer may hold, or one meant for a channel that is no buffer, is not read
+// at all.
 void LoadBufferNow(Tvo_Lua* own, const char* file, Tvk_Channel* target) {
   FileName resolved;
   if (!ResolveFileName(own, file, resolved)) return;
   if (globalEngine) globalEngine->showErrorMessage("Loading file  ", resolved);
-  if (!FitsLoadLimit(resolved)) return;
+  Tvo_BufferChannel* buffer = AsBufferChannel(target);
+  if (!buffer || !FitsLoadLimit(resolved)) return;
   TvkFileLoader loader(EngineOf(own));
   if (!loader.LoadFile(resolved)) return;
-  Tvo_BufferChannel* buffer = AsBufferChannel(target);
-  if (!buffer) return;
   const int size = loader.GetBufferSize();
   const std::string shown(loader.GetBuffer() ? loader.GetBuffer() : "",
                           std::min<std::size_t>(static_cast<std::size_t>(size > 0 ? size : 0), kShownFileChars));

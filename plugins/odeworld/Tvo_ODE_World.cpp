@@ -7,15 +7,15 @@
 #include <cmath>
 
 #include <EngineCore/engine/EngineInterface.h>
+#include <EngineCore/engine/WindowMessage.h>
+#include <EngineCore/plugins/ChannelTypes.h>
 #include <EngineCore/plugins/Tvo_FloatChannel.h>
+#include <EngineCore/plugins/Tvo_FrameTime.h>
 #include <EngineCore/plugins/Tvo_PhysicsDisplayChannel.h>
 
 #include "internal/OdeProcess.h"
 
 namespace {
-
-constexpr int kFrameEvent = 0;
-constexpr GUID kFrameTimeType{0xC4A19E27, 0x6B3D, 0x4F08, {0xA5, 0xE2, 0x91, 0xD0, 0x7B, 0x3C, 0x6F, 0x84}};
 
 // Given to ODE as they stand, not through the 32-bit settings.
 constexpr dReal kDefaultGravity[3] = {0.0, -9.81, 0.0};
@@ -28,8 +28,7 @@ constexpr int kMostFrameFrequency = 200;
 // channel is of no use.
 Tvk_Channel* NewFrameTimeChannel(EngineInterface* engine) {
   Tvk_Channel* channel = engine->InitChannelFromType(kFrameTimeType, nullptr, false);
-  if (channel && channel->GetChannelType().baseGuid != kValueChannelType &&
-      channel->GetChannelType().guid != kValueChannelType) {
+  if (channel && !IsOfType(channel, kValueChannelType)) {
     delete channel;
     return nullptr;
   }
@@ -76,17 +75,17 @@ Tvo_ODE_World::~Tvo_ODE_World() {
   dJointGroupDestroy(contactGroupId);
   dSpaceDestroy(spaceId);
   dWorldDestroy(worldId);
-  if (engine_) engine_->RemoveChannelFromEvent(this, kFrameEvent);
+  if (engine_) engine_->RemoveChannelFromEvent(this, kEventFrame);
   delete frameTimeChannel;
   delete auxiliaryChannel;
 }
 
 void Tvo_ODE_World::OneTimeInitialize() {
-  if (engine_) engine_->AddChannelToEvent(this, kFrameEvent);
+  if (engine_) engine_->AddChannelToEvent(this, kEventFrame);
 }
 
 void Tvo_ODE_World::DoEvent(int event, unsigned long) {
-  if (event == kFrameEvent) CallChannel();
+  if (event == kEventFrame) CallChannel();
 }
 
 // ---- handles and bodies -----------------------------------------------------------

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include <EngineCore/engine/EngineFiles.h>
+#include <EngineCore/foundation/Progress.h>
 
 #include "GroupFileSupport.h"
 
@@ -206,6 +207,30 @@ TEST_F(GroupFileTest, AReadOnlyFileLoadsAsReadOnly) {
   EXPECT_TRUE(loaded->GetReadOnly());
   ASSERT_TRUE(loaded->LoadChannelGroupFromBuffer("memory.cgr", 0, nullptr, false) == false);
   EXPECT_FALSE(loaded->GetReadOnly());  // the flag follows the last load
+}
+
+std::vector<ProgressReport> progressReports;
+
+void RecordProgress(const ProgressReport& report) { progressReports.push_back(report); }
+
+// A large group reports its slots in steps, not one report per channel, and
+// ends with a finished report that counts every slot.
+TEST_F(GroupFileTest, ALargeGroupReportsItsProgressInSteps) {
+  constexpr int kChannels = 1200;
+  for (int i = 0; i < kChannels; ++i) Make(kLinkerType, "Many");
+  const std::vector<char> bytes = SavedBytes(*group);
+  progressReports.clear();
+  const ProgressHandler before = SetProgressHandler(RecordProgress);
+  auto loaded = NewGroup();
+  const bool ok = Load(*loaded, bytes);
+  SetProgressHandler(before);
+  ASSERT_TRUE(ok);
+  ASSERT_FALSE(progressReports.empty());
+  EXPECT_LE(progressReports.size(), 10u);
+  const ProgressReport& last = progressReports.back();
+  EXPECT_TRUE(last.finished);
+  EXPECT_EQ(last.done, static_cast<std::uint64_t>(kChannels));
+  EXPECT_EQ(last.total, static_cast<std::uint64_t>(kChannels));
 }
 
 }  // namespace

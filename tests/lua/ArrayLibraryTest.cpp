@@ -2,6 +2,7 @@
 // writing cells, erasing, deleting, copying and swapping, the Lua errors of
 // the row methods, and what untrusted scripts may throw at it.
 
+#include <cstring>
 #include <string>
 
 #include <EngineCore/plugins/Tvo_ArrayTableChannel.h>
@@ -40,6 +41,45 @@ TEST_F(ArrayLibrary, SetContentStoresNumbersAndTextsWithTheirZero) {
             "");
   EXPECT_THAT(Contents("Scores", "Name"), ElementsAre("abc\\0", "A\\0", "c\\0", "-", "12\\0"));
   EXPECT_THAT(Contents("Scores", "Score"), ElementsAre("3", "2.5", "2", "-", "-", "9"));
+}
+
+// A finaliser may run while GetContent makes its string and store another
+// text in the very cell being read (every allocation collects here).
+TEST_F(ArrayLibrary, AFinaliserChangingACellWhileItIsReadLeavesTheReadWhole) {
+  ASSERT_EQ(Run(std::string(kScores) + kFinaliseAtNextAllocation +
+                "local name = t:GetColumn('Name') local row = t:GetRow(0) "
+                "local function whole(s) return s == 'b\\0' or s == string.rep(s:sub(1, 1), #s - 1) .. '\\0' end "
+                "for i = 1, 20 do "
+                "  drop(function() name:SetContent(0, string.rep('z', 50 + i)) end) wipe() "
+                "  local a = name:GetContent(0) "
+                "  drop(function() name:SetContent(0, string.rep('y', 50 + i)) end) wipe() "
+                "  local b = row:GetContent(name) "
+                "  assert(whole(a), 'torn column read') "
+                "  assert(whole(b), 'torn row read') "
+                "end"),
+            "");
+}
+
+// Work on whole columns runs in C between two counts of the hook; it is
+// charged before it starts, so a million rows meet the limit at once and
+// nothing of them is done.
+TEST_F(ArrayLibrary, BulkWorkIsChargedToTheBudgetBeforeItStarts) {
+  engine_->engineInterfaceExt->SetRegData("LuaInstructionLimit", "200000");
+  const char* const calls[] = {"score:Erase()", "score:Copy(points)", "score:SwapContent(points)",
+                               "t:SortAscending(score)", "t:Clear()", "t:GetRow(0):Delete()"};
+  for (const char* call : calls) {
+    SCOPED_TRACE(call);
+    EXPECT_THAT(Run(std::string(kScores) +
+                    "local score, points = t:GetColumn('Score'), vlib.GetTable('Other'):GetColumn('Points') "
+                    "score:SetContent(1048575, 7) " + call),
+                HasSubstr("went past its limit of 200000 instructions"));
+    EXPECT_THAT(Contents("Other", "Points"), ElementsAre("10", "20"));
+    ArrayColumn* score = Column("Scores", "Score");
+    EXPECT_EQ(score->GetRowCount(), 1 << 20);
+    ArrayCell* first = score->GetCell(0);
+    ASSERT_NE(first, nullptr) << "a sort puts an empty slot first";
+    EXPECT_EQ(first->GetSize(), 4);
+  }
 }
 
 TEST_F(ArrayLibrary, ANonNumberOnAValueColumnMakesTheCellAndLeavesIt) {
@@ -112,6 +152,19 @@ TEST_F(ArrayLibrary, CopiesAndSwapsRows) {
   EXPECT_THAT(Contents("Scores", "Score"), ElementsAre("3", "1", "2", "-", "3"));
   EXPECT_THAT(Contents("Scores", "Name"), ElementsAre("b\\0", "A\\0", "c\\0", "-", "b\\0"));
   EXPECT_THAT(Contents("Scores", "Token"), ElementsAre("Token b", "Token A", "Token c", "-", "no channel"));
+}
+
+// A table holds 256 MiB of cells: the swap writes the cell that shrinks
+// first, so the other one's growth fits, and no content is lost on the way.
+TEST_F(ArrayLibrary, SwappingALargeCellWithinTheTablesBytesLosesNothing) {
+  const std::string large(150 << 20, 'x');
+  ArrayColumn* names = Column("Scores", "Name");
+  names->GetCell(0)->SetData(large.data(), static_cast<int>(large.size()));
+  ASSERT_EQ(names->GetCell(0)->GetSize(), static_cast<int>(large.size()));
+  ASSERT_EQ(Run(std::string(kScores) + "t:GetRow(0):SwapContent(t:GetRow(1))"), "");
+  EXPECT_STREQ(static_cast<const char*>(names->GetCell(0)->GetData()), "A");
+  ASSERT_EQ(names->GetCell(1)->GetSize(), static_cast<int>(large.size()));
+  EXPECT_EQ(std::memcmp(names->GetCell(1)->GetData(), large.data(), large.size()), 0);
 }
 
 // The channels stay where they are; their saved contents (name and value)

@@ -51,6 +51,27 @@ TEST_F(ArraySort, OrdersByColumnKindAndPutsEmptySlotsFirstOrLast) {
   }
 }
 
+// A table holds so many row slots: with column A a million rows long, the
+// others cannot all reach its length. Sorting or swapping makes every column
+// ready first, so a refusal leaves the columns in step.
+TEST_F(ArraySort, ATableThatCannotTakeTheRowsKeepsItsColumnsInStep) {
+  const char* const calls[] = {"t:SortAscending(t:GetColumn('A'))", "t:GetRow(0):SwapContent(t:GetRow(1048575))"};
+  for (const char* call : calls) {
+    SCOPED_TRACE(call);
+    engine_.sink.Clear();
+    ASSERT_EQ(Run(std::string("local t = vlib.GetTable('Five') t:GetColumn('A'):SetContent(1048575, 7) ") + call), "");
+    EXPECT_THAT(Errors(), ::testing::Contains(::testing::HasSubstr("Lua Script: the array table could not")));
+    for (const char* name : {"A", "B", "C", "D", "E"}) {
+      ArrayCell* first = Column("Five", name)->GetCell(0);
+      ASSERT_NE(first, nullptr) << name;
+      EXPECT_EQ(first->GetSize(), 4) << name;
+    }
+    ArrayCell* last = Column("Five", "A")->GetCell(1048575);
+    ASSERT_NE(last, nullptr);
+    EXPECT_EQ(last->GetSize(), 4);
+  }
+}
+
 // A column of another table, an unknown order or a word column change
 // nothing but what their comparators allow.
 TEST_F(ArraySort, AColumnOfAnotherTableSortsNothing) {

@@ -1,8 +1,8 @@
 #pragma once
 
 // Lua channels working on the array tables of tables.cgr (tables "Scores",
-// "Other" and "Gaps"), loaded as the group "Tables" with the real array and
-// array table plug-ins.
+// "Other", "Gaps" and "Five"), loaded as the group "Tables" with the real
+// array and array table plug-ins.
 
 #include <string>
 #include <vector>

@@ -52,6 +52,24 @@ TEST_F(ChannelLibrary, ReadsAndWritesTextChannels) {
   EXPECT_STREQ(text->GetText(), "12") << "a number is taken as text";
 }
 
+// The interpreter may collect garbage, and so run finalisers, while it makes
+// the string GetText answers; a finaliser that sets the text meanwhile must
+// not pull the bytes from under it. With no pause and no step limit, every
+// allocation runs a whole collection.
+TEST_F(ChannelLibrary, AFinaliserChangingTheTextWhileItIsReadLeavesTheReadWhole) {
+  Tvo_TextChannel* text = NewText("start");
+  EXPECT_FLOAT_EQ(Run(std::string(kFinaliseAtNextAllocation) +
+                          "local ch = channel.GetChild(0) "
+                          "for i = 1, 20 do "
+                          "  drop(function() ch:SetText(string.rep('z', 50 + i)) end) wipe() "
+                      "  local t = ch:GetText() "
+                      "  if t ~= 'start' and t ~= string.rep('z', #t) then return -1 end "
+                      "end return 1",
+                      {text}),
+                  1.0f)
+      << Error();
+}
+
 TEST_F(ChannelLibrary, EmptyLinksAndOutOfRangeIndicesGiveNil) {
   EXPECT_FLOAT_EQ(Run("return channel.GetChild(0) == nil and channel.GetChild(-3) == nil and "
                       "channel.GetChild(1e300) == nil and channel.GetPublic(5, 0) == nil and 1 or 0"),

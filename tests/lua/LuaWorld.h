@@ -91,6 +91,15 @@ bool LuaWorld::RunFramesUntil(Done done, int frames) {
   return done();
 }
 
+// Script text that makes every allocation of the interpreter run a whole
+// collection, and defines drop(f): a proxy whose finaliser is f, left as
+// garbage and wiped from the stack, so that the next allocation runs f.
+inline constexpr char kFinaliseAtNextAllocation[] =
+    "collectgarbage('setpause', 0) collectgarbage('setstepmul', 0) "
+    "local function wipe() local a, b, c, d, e, f, g, h, i, j, k, l, m, n, o, p = "
+    "  0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0 end "
+    "local function drop(f) getmetatable(newproxy(true)).__gc = f end ";
+
 // The path of a file of the built fixtures.
 std::string Fixture(const char* file);
 

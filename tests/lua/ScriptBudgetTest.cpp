@@ -145,6 +145,9 @@ TEST_F(ScriptBudget, StringFunctionsKeepTheirResults) {
       {"(function() local n = 0 for k, v in string.gfind('a=1, b=2', '(%w+)=(%w+)') do n = n + v end return n end)()",
        3.0f},
       {"pcall(string.find, 'a', '[a') and 1 or 0", 0.0f},
+      {"(function() local s = 'x' for i = 1, 24 do s = s .. s end "
+       "  local ok, e = pcall(string.rep, s, 2^40) return e:find('resulting string too large') and 1 or 0 end)()",
+       1.0f},
   };
   for (const auto& c : cases) {
     const std::string script = std::string("function GetValue() return ") + c.expression + " end";

@@ -81,6 +81,20 @@ TEST_F(Vlib, RemovesOneInstanceOrEveryInstanceOfAPool) {
   EXPECT_NE(engine_->GetPoolGroup("Pool", 0), nullptr) << "other pools stay";
 }
 
+// The instance numbers are the script's: removing the pool must not count up
+// to the highest of them. Instances below 0 are not the pool's to remove.
+TEST_F(Vlib, RemovingAPoolReachesEveryInstanceHoweverLargeItsNumber) {
+  Call("vlib.LoadChannelGroup(" + level_ + ", 'Level', 1e10) vlib.LoadChannelGroup(" + level_ +
+       ", 'LEVEL', 5) vlib.LoadChannelGroup(" + level_ + ", 'Level', -3)");
+  ASSERT_NE(engine_->GetPoolGroup("Level", 2147483647), nullptr);
+  ASSERT_EQ(GroupsOfPool("Level").size(), 3u);
+  Call("vlib.RemoveChannelGroup('level')");
+  const auto left = GroupsOfPool("Level");
+  ASSERT_EQ(left.size(), 1u);
+  EXPECT_EQ(left[0]->GetPoolNr(), -3);
+  EXPECT_NE(engine_->GetPoolGroup("Pool", 0), nullptr) << "other pools stay";
+}
+
 // A script in a group stored elsewhere finds the files beside its group file.
 TEST_F(Vlib, RelativeNamesAreResolvedAgainstTheScriptsGroupFile) {
   Tvk_ChannelGroup* tables = LoadFixture("tables.cgr", "Tables");

@@ -76,6 +76,13 @@ TEST_F(PhysicsWorld, ABoxRestsOnAPlaneAndFeelsTheContact) {
   dVector3 sides;
   dGeomBoxGetLengths(dBodyGetFirstGeom(body->GetBody()), sides);
   EXPECT_EQ(sides[1], 0.5);
+
+  // The tree is called after the frame event; a parent calling the body then
+  // sees the depth between the last two frame events all the same.
+  Frames(1);
+  body->CallChannel();
+  body->CallChannel();
+  EXPECT_GT(body->GetContactDepth(), 0.0f);
 }
 
 // The record travels with the channel in its group file.

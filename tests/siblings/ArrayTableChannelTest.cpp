@@ -87,6 +87,35 @@ TEST_F(ArrayTableChannel, TheTableTravelsInTheRecord) {
   EXPECT_EQ(Registry()->GetTableAt(1), loaded) << "still the same table object";
 }
 
+// After the base record: the name, the column count and each column's block;
+// counts, sizes and channel indices are little-endian words, GUIDs and cell
+// bytes as they lie in memory. A channel cell's index reads back.
+TEST_F(ArrayTableChannel, TheRecordsNumbersAreLittleEndianWords) {
+  Tvo_ArrayTableChannel* channel = NewTable("T");
+  ArrayTable* table = channel->GetTable();
+  table->AddColumn("C", kChannelColumnKind, kArrayTableType);
+  table->GetColumnAt(0)->CreateCell(1);
+  table->GetColumnAt(0)->GetCell(1)->SetChannel(channel);
+  const auto word = [](std::uint32_t value) {
+    std::string bytes(4, '\0');
+    for (int i = 0; i < 4; ++i) bytes[static_cast<std::size_t>(i)] = static_cast<char>(value >> (8 * i));
+    return bytes;
+  };
+  std::string column(reinterpret_cast<const char*>(&kChannelColumnKind), sizeof(GUID));
+  column.append(reinterpret_cast<const char*>(&kArrayTableType), sizeof(GUID));
+  column += word(2) + word(1) + "C" + std::string(1, '\0') + std::string(1, '\1') + word(4) +
+            word(static_cast<std::uint32_t>(channel->GetChannelIDIndexNr()));
+  const std::string expected = "ATNM" + word(2) + std::string("T\0", 2) + "ATCO" + word(4) + word(1) + "ATCL" +
+                               word(static_cast<std::uint32_t>(column.size())) + column;
+  const std::string record = Record(channel);
+  ASSERT_GE(record.size(), expected.size());
+  EXPECT_EQ(record.substr(record.size() - expected.size()), expected);
+
+  Tvo_ArrayTableChannel* copy = NewTable("U");
+  ASSERT_TRUE(Load(copy, record));
+  EXPECT_EQ(copy->GetTable()->GetColumnAt(0)->GetCell(1)->GetChannel(), channel) << "the index read back";
+}
+
 // Each damage is applied to a good record; the loaded table stays as it was.
 TEST_F(ArrayTableChannel, ADamagedRecordIsRefused) {
   Tvo_ArrayTableChannel* source = NewTable("Scores");

@@ -37,6 +37,10 @@ bool PadRun(Tvk_List& children, const ChildInfo& positionNode, int length);
 void DeleteNodes(Tvk_List& children);
 void DeleteCreations(Tvk_List& creations);
 
+// The position node of `linkPosition`, its offset a first guess until the
+// layout is recalculated.
+ChildInfo* NewPositionNode(int linkPosition, bool multiLink);
+
 // A link node of `linkPosition`, holding `channel` (null: an empty node).
 ChildInfo* NewLinkNode(Tvk_Channel* channel, int linkPosition);
 

@@ -6,10 +6,14 @@
 #include "channel/ChannelPools.h"
 #include "foundation/Tvk_List.h"
 
+class ChannelPoolManagement;
 class EngineInterface;
 class Tvk_Channel;
 
 namespace pool_records {
+
+// The engine's pool registry, null for an engine without one.
+ChannelPoolManagement* PoolsOf(EngineInterface* engine);
 
 // Leaves every pool the channel was added to and frees the names and the list.
 void ReleaseMemberships(EngineInterface* engine, Tvk_Channel* channel, Tvk_List* poolNames);

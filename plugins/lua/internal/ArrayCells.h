@@ -17,7 +17,8 @@ namespace lua_channel {
 void CopyCell(EngineInterface* engine, const GUID& kind, ArrayCell& source, ArrayCell& target);
 
 // The same exchange in both directions; channel contents are saved from both
-// channels before either is loaded.
+// channels before either is loaded. Bytes that a table refuses to take leave
+// both cells as they were.
 void SwapCells(EngineInterface* engine, const GUID& kind, ArrayCell& first, ArrayCell& second);
 
 // Saves `source` into a memory stream and loads that into `target`, which

@@ -36,6 +36,13 @@ struct GroupReference {
 // Raises `text` as the error, with no position in front of it.
 [[noreturn]] void RaiseText(lua_State* L, const char* text);
 
+// Pushes a Lua string of bytes the engine owns (a cell's data, a channel's
+// text). The interpreter may run a script's finaliser while it makes the
+// string, and the finaliser may change or free those very bytes; so they are
+// copied before anything is allocated in the interpreter. Raises when memory
+// runs out.
+void PushEngineBytes(lua_State* L, const char* bytes, std::size_t length);
+
 // The channel the interpreter belongs to. Raises while the script's main
 // chunk still runs: the channel registers itself only after it.
 Tvo_Lua* OwnChannel(lua_State* L);

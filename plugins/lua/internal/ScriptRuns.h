@@ -5,10 +5,23 @@ struct lua_State;
 
 namespace lua_channel {
 
-// Registry entries of an interpreter. The own channel sits under 0, as every
-// library function expects; the other keys hold what a run needs, so that a
-// run creates no Lua value before it is protected.
-inline constexpr int kOwnChannelKey = 0;
+// Registry entries of an interpreter, under fixed keys: luaL_ref would keep
+// its free list under key 0. The own channel sits under 0, as every library
+// function expects.
+enum RegistryKey : int {
+  kOwnChannelKey = 0,
+  // What a run needs, stored beforehand so that a run creates no Lua value
+  // before it is protected.
+  kGetValueNameKey = -1,
+  kCallChannelNameKey = -2,
+  kLookupKey = -3,
+  // The set of real proxy metatables (weak keys) and the forwarders, one
+  // closure per event (ScriptProxies).
+  kProxyMetatablesKey = -4,
+  kForwardersKey = -5,
+  // A copy of engine bytes on its way to the stack (LibrarySupport).
+  kCopiedBytesKey = -6,
+};
 
 enum class ScriptFunction { kGetValue, kCallChannel };
 

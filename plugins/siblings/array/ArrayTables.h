@@ -82,6 +82,10 @@ class ArrayTable {
   // columns as it may.
   virtual void SetName(const char* name) = 0;
   virtual int AddColumn(const char* name, GUID kind, GUID channelType) = 0;
+  // ArrayColumn::ReorderRows for every column of the table, all of them or
+  // none: false, with nothing moved, when the order is no such list or the
+  // table's limits or memory refuse a column the rows it must reach.
+  virtual bool ReorderRows(const int* order, int count) = 0;
 
  protected:
   ~ArrayTable() = default;

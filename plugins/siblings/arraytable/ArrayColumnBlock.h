@@ -15,6 +15,7 @@
 #include <vector>
 
 #include <EngineCore/foundation/Guid.h>
+#include <EngineCore/plugins/WordBytes.h>
 
 // The rows a column of an array table holds at most.
 inline constexpr int kArrayColumnMaxRows = 1 << 20;
@@ -47,10 +48,9 @@ class Cursor {
     return at;
   }
   std::optional<std::int32_t> Int32() {
-    const unsigned char* b = Take(4);
-    if (!b) return std::nullopt;
-    return static_cast<std::int32_t>(static_cast<std::uint32_t>(b[0]) | static_cast<std::uint32_t>(b[1]) << 8 |
-                                     static_cast<std::uint32_t>(b[2]) << 16 | static_cast<std::uint32_t>(b[3]) << 24);
+    const unsigned char* bytes = Take(4);
+    if (!bytes) return std::nullopt;
+    return static_cast<std::int32_t>(DecodeWord(bytes));
   }
   std::size_t Left() const { return left_; }
 

@@ -2,18 +2,52 @@
 
 #include <cstring>
 #include <new>
+#include <span>
 #include <utility>
 
 #include <EngineCore/group/Tvk_ChannelGroup.h>
+#include <EngineCore/plugins/ChannelTypes.h>
 
 namespace array_table {
 namespace {
 
 constexpr std::size_t kCellBytes = sizeof(Cell);
 
-bool SameType(Tvk_Channel* channel, const GUID& type) {
-  const ChannelType record = channel->GetChannelType();
-  return record.guid == type || record.baseGuid == type;
+// Whether `order` names each of the rows 0 to count - 1 once. May throw
+// std::bad_alloc.
+bool NamesEachRowOnce(const int* order, int count) {
+  std::vector<bool> named(static_cast<std::size_t>(count), false);
+  for (int i = 0; i < count; ++i) {
+    if (order[i] < 0 || order[i] >= count || named[static_cast<std::size_t>(order[i])]) return false;
+    named[static_cast<std::size_t>(order[i])] = true;
+  }
+  return true;
+}
+
+// Reorders the rows of every column or of none. Every column first gets its
+// `count` slots and the scratch space is taken, so that nothing which can
+// fail comes after the first move; a column refused its slots gives back
+// those the others took.
+template <class Columns>
+bool ReorderColumns(const Columns& columns, const int* order, int count) {
+  if (!order || count <= 0 || count > kMaxRows) return false;
+  std::vector<std::unique_ptr<Cell>> scratch;
+  std::vector<int> rowsBefore;
+  try {
+    if (!NamesEachRowOnce(order, count)) return false;
+    scratch.resize(static_cast<std::size_t>(count));
+    rowsBefore.reserve(columns.size());
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  for (const auto& column : columns) {
+    rowsBefore.push_back(column->GetRowCount());
+    if (column->GrowTo(count)) continue;
+    for (std::size_t grown = 0; grown + 1 < rowsBefore.size(); ++grown) columns[grown]->ShrinkTo(rowsBefore[grown]);
+    return false;
+  }
+  for (const auto& column : columns) column->MoveRows(order, count, scratch);
+  return true;
 }
 
 }  // namespace
@@ -109,21 +143,22 @@ Cell* Column::MakeCell(int row) {
 
 void Column::CreateCell(int row) { MakeCell(row); }
 
+void Column::ShrinkTo(int rows) {
+  if (rows < 0 || static_cast<std::size_t>(rows) >= rows_.size()) return;
+  const std::size_t removed = rows_.size() - static_cast<std::size_t>(rows);
+  rows_.resize(static_cast<std::size_t>(rows));
+  table_->GiveSlots(removed);
+}
+
+void Column::MoveRows(const int* order, int count, std::vector<std::unique_ptr<Cell>>& scratch) noexcept {
+  const auto rows = static_cast<std::size_t>(count);
+  for (std::size_t i = 0; i < rows; ++i) scratch[i] = std::move(rows_[static_cast<std::size_t>(order[i])]);
+  std::move(scratch.begin(), scratch.begin() + static_cast<std::ptrdiff_t>(rows), rows_.begin());
+}
+
 void Column::ReorderRows(const int* order, int count) {
-  if (!order || count <= 0 || count > kMaxRows) return;
-  try {
-    std::vector<bool> named(static_cast<std::size_t>(count), false);
-    for (int i = 0; i < count; ++i) {
-      if (order[i] < 0 || order[i] >= count || named[static_cast<std::size_t>(order[i])]) return;
-      named[static_cast<std::size_t>(order[i])] = true;
-    }
-    if (!GrowTo(count)) return;
-    std::vector<std::unique_ptr<Cell>> moved(static_cast<std::size_t>(count));
-    for (int i = 0; i < count; ++i) moved[static_cast<std::size_t>(i)] = std::move(rows_[static_cast<std::size_t>(order[i])]);
-    std::move(moved.begin(), moved.end(), rows_.begin());
-  } catch (const std::bad_alloc&) {
-    // Nothing has moved before the last allocation.
-  }
+  Column* self = this;
+  ReorderColumns(std::span<Column* const>(&self, 1), order, count);
 }
 
 void Column::EraseRow(int row) {
@@ -182,6 +217,8 @@ int Table::AddColumn(const char* name, GUID kind, GUID channelType) {
   return static_cast<int>(columns_.size()) - 1;
 }
 
+bool Table::ReorderRows(const int* order, int count) { return ReorderColumns(columns_, order, count); }
+
 void Table::TakeContentOf(Table& other) {
   columns_.clear();
   name_.swap(other.name_);
@@ -196,12 +233,12 @@ Tvk_Channel* Table::ChannelAt(std::int32_t index, const GUID& type) const {
   Tvk_ChannelGroup* group = owner_ ? owner_->GetChannelGroup() : nullptr;
   if (!group || index < 0) return nullptr;
   Tvk_Channel* channel = group->GetChannel(index);
-  return channel && SameType(channel, type) ? channel : nullptr;
+  return channel && IsOfType(channel, type) ? channel : nullptr;
 }
 
 std::int32_t Table::IndexOf(Tvk_Channel* channel, const GUID& type) const {
   if (!channel || !owner_ || !owner_->GetChannelGroup()) return -1;
-  if (channel->GetChannelGroup() != owner_->GetChannelGroup() || !SameType(channel, type)) return -1;
+  if (channel->GetChannelGroup() != owner_->GetChannelGroup() || !IsOfType(channel, type)) return -1;
   return channel->GetChannelIDIndexNr();
 }
 

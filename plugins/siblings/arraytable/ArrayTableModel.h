@@ -72,6 +72,11 @@ class Column final : public ArrayColumn {
   Cell* MakeCell(int row);
   // Gives the column `rows` slots, adding empty ones; false when refused.
   bool GrowTo(int rows);
+  // Drops the slots beyond `rows`, which must be empty.
+  void ShrinkTo(int rows);
+  // Row i takes what row order[i] held, for the `count` rows the column
+  // already has; `scratch` holds `count` empty entries and is left so.
+  void MoveRows(const int* order, int count, std::vector<std::unique_ptr<Cell>>& scratch) noexcept;
   void EraseRow(int row);
   void RemoveAllRows();
 
@@ -99,6 +104,7 @@ class Table final : public ArrayTable {
   void Clear() override;
   void SetName(const char* name) override;
   int AddColumn(const char* name, GUID kind, GUID channelType) override;
+  bool ReorderRows(const int* order, int count) override;
 
   Column* ColumnAt(int index) const;
   // Takes over the name and columns of `other` (whose columns are then

@@ -8,6 +8,7 @@
 
 #include <EngineCore/engine/EngineInterface.h>
 #include <EngineCore/group/TvkFile.h>
+#include <EngineCore/plugins/WordBytes.h>
 
 #include "ArrayColumnBlock.h"
 #include "ArrayTableModel.h"
@@ -18,13 +19,15 @@ namespace {
 constexpr std::size_t kGuidBytes = sizeof(GUID);
 constexpr std::size_t kColumnHeaderBytes = 2 * kGuidBytes + 4 + 4;
 
-void PutInt32(std::vector<unsigned char>& out, std::uint32_t value) {
-  for (int shift = 0; shift < 32; shift += 8) out.push_back(static_cast<unsigned char>(value >> shift));
-}
-
 void PutBytes(std::vector<unsigned char>& out, const void* data, std::size_t size) {
   const auto* bytes = static_cast<const unsigned char*>(data);
   out.insert(out.end(), bytes, bytes + size);
+}
+
+void PutInt32(std::vector<unsigned char>& out, std::uint32_t value) {
+  unsigned char bytes[4];
+  EncodeWord(value, bytes);
+  PutBytes(out, bytes, sizeof bytes);
 }
 
 std::vector<unsigned char> ColumnBlock(Column& column) {
@@ -53,11 +56,6 @@ std::vector<unsigned char> ColumnBlock(Column& column) {
   return out;
 }
 
-std::int32_t Int32At(const unsigned char* b) {
-  return static_cast<std::int32_t>(static_cast<std::uint32_t>(b[0]) | static_cast<std::uint32_t>(b[1]) << 8 |
-                                   static_cast<std::uint32_t>(b[2]) << 16 | static_cast<std::uint32_t>(b[3]) << 24);
-}
-
 bool ReadColumn(const std::vector<unsigned char>& block, Table& table) {
   const auto decoded = DecodeArrayColumnBlock(block.data(), block.size());
   if (!decoded) return false;
@@ -71,9 +69,7 @@ bool ReadColumn(const std::vector<unsigned char>& block, Table& table) {
     Cell* cell = column->MakeCell(row);
     if (!cell) return false;
     if (channels) {
-      std::int32_t index = -1;
-      if (bytes->size == 4) std::memcpy(&index, bytes->data, 4);  // little-endian here, as on every supported machine
-      cell->SetChannelIndex(index);
+      cell->SetChannelIndex(bytes->size == 4 ? static_cast<std::int32_t>(DecodeWord(bytes->data)) : -1);
     } else {
       const int size = static_cast<int>(bytes->size);
       cell->SetData(bytes->data, size);
@@ -106,7 +102,7 @@ bool ReadTable(TvkFileLoader& loader, EngineInterface* engine, Table& table) {
   std::int32_t columns = 0;
   if (loader.GetInfoIfTag("ATCO")) {
     if (!ReadBlock(loader, block) || block.size() != 4) return Refuse(engine, "ATCO");
-    columns = Int32At(block.data());
+    columns = static_cast<std::int32_t>(DecodeWord(block.data()));
   }
   // A column takes at least its tag, its size and its header.
   const auto smallest = static_cast<std::int64_t>(8 + kColumnHeaderBytes);

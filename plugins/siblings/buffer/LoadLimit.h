@@ -1,10 +1,10 @@
 #pragma once
 
-#include <algorithm>
-#include <cctype>
 #include <filesystem>
-#include <string>
 #include <system_error>
+
+#include <EngineCore/engine/EngineFiles.h>
+#include <EngineCore/plugins/InternetAddress.h>
 
 #include "Tvo_BufferChannel.h"
 
@@ -15,16 +15,8 @@
 // file that cannot be examined passes; reading it then fails.
 inline bool FitsLoadLimit(const char* path) {
   if (!path) return false;
-  const std::string text(path);
-  const auto startsWith = [&](const char* prefix) {
-    const std::string p(prefix);
-    return text.size() >= p.size() &&
-           std::equal(p.begin(), p.end(), text.begin(), [](char a, char b) { return a == std::tolower(static_cast<unsigned char>(b)); });
-  };
-  if (startsWith("http://") || startsWith("https://")) return true;
-  std::string native = text;
-  std::replace(native.begin(), native.end(), '\\', '/');  // engine paths are backslash-separated
+  if (IsInternetAddress(path)) return true;
   std::error_code error;
-  const auto size = std::filesystem::file_size(native, error);
+  const auto size = std::filesystem::file_size(EngineFiles::NativePath(path), error);
   return error || size <= kMaxBufferBytes;
 }

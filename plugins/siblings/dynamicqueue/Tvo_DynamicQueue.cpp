@@ -7,9 +7,11 @@
 #include <EngineCore/engine/EngineInterfaceExt.h>
 #include <EngineCore/engine/PluginExports.h>
 #include <EngineCore/engine/Tvk_Tread.h>
+#include <EngineCore/engine/WindowMessage.h>
 #include <EngineCore/foundation/BoundedText.h>
 #include <EngineCore/foundation/Progress.h>
 #include <EngineCore/group/Tvk_ChannelGroup.h>
+#include <EngineCore/plugins/ChannelTypes.h>
 #include <EngineCore/plugins/Tvo_BufferChannel.h>
 #include <EngineCore/plugins/Tvo_TextureChannel.h>
 
@@ -17,7 +19,6 @@
 
 namespace {
 
-constexpr int kFrameEvent = 0;
 // Loads queued or still being read at once; a script that queues more is
 // refused rather than let the queue grow without end.
 constexpr std::size_t kMaxLoads = 256;
@@ -34,8 +35,6 @@ bool HasText(const char* text) { return text && text[0] != '\0'; }
 
 bool SameName(const std::string& name, const char* other) { return TextEqualsIgnoreCase(name.c_str(), other); }
 
-bool BaseTypeIs(Tvk_Channel* channel, const GUID& type) { return channel->GetChannelType().baseGuid == type; }
-
 }  // namespace
 
 ChannelType* Tvo_DynamicQueue::TypeRecord() {
@@ -50,16 +49,16 @@ Tvo_DynamicQueue::Tvo_DynamicQueue() { SetChannelName("Dynamic Loading Queue"); 
 Tvo_DynamicQueue::~Tvo_DynamicQueue() {
   for (auto& load : loads_) CloseRead(*load);
   for (auto& load : cancelled_) CloseRead(*load);
-  if (engine_) engine_->RemoveChannelFromEvent(this, kFrameEvent);
+  if (engine_) engine_->RemoveChannelFromEvent(this, kEventFrame);
 }
 
 // The queue keeps working when the channels that filled it are gone.
 void Tvo_DynamicQueue::OneTimeInitialize() {
-  if (engine_) engine_->AddChannelToEvent(this, kFrameEvent);
+  if (engine_) engine_->AddChannelToEvent(this, kEventFrame);
 }
 
 void Tvo_DynamicQueue::DoEvent(int event, unsigned long) {
-  if (event == kFrameEvent) UpdateQueue();
+  if (event == kEventFrame) UpdateQueue();
 }
 
 // Every Lua channel that uses the queue calls this once per frame, and so
@@ -226,7 +225,7 @@ void Tvo_DynamicQueue::LandFile(Load& load) {
     return;
   }
   if (load.kind == Kind::kBuffer) {
-    if (!BaseTypeIs(target, kBufferChannelType)) {
+    if (!IsOfType(target, kBufferChannelType)) {
       engine_->showErrorMessage("Dynamic queue: not a buffer channel:", target->GetChannelName());
       return;
     }
@@ -234,7 +233,7 @@ void Tvo_DynamicQueue::LandFile(Load& load) {
     static_cast<Tvo_BufferChannel*>(target)->SetBuffer(loader.GetBuffer(), loader.GetBufferSize());
     return;
   }
-  if (!BaseTypeIs(target, kTextureChannelType)) {
+  if (!IsOfType(target, kTextureChannelType)) {
     engine_->showErrorMessage("Dynamic queue: not a texture channel:", target->GetChannelName());
     return;
   }
@@ -245,7 +244,7 @@ void Tvo_DynamicQueue::LandFile(Load& load) {
     return;
   }
   const texture::DecodedImage& image = load.worker->Image();
-  texture->SetPixels(image.width, image.height, image.rgba.data());
+  texture->SetPixels(image.width, image.height, image.rgba.get());
 }
 
 void Tvo_DynamicQueue::Finish(const std::string& name) {

@@ -2,7 +2,6 @@
 
 #include <curl/curl.h>
 
-#include <cctype>
 #include <mutex>
 
 #include <EngineCore/foundation/Progress.h>
@@ -17,13 +16,6 @@ constexpr long kTotalTimeoutSeconds = 600;
 constexpr long kStallSeconds = 30;
 constexpr long kStallBytesPerSecond = 1;
 constexpr long kMaxRedirects = 5;
-
-bool StartsWithIgnoringCase(const char* text, const char* prefix) {
-  for (; *prefix != '\0'; ++text, ++prefix) {
-    if (std::tolower(static_cast<unsigned char>(*text)) != *prefix) return false;
-  }
-  return true;
-}
 
 struct Transfer {
   std::vector<char> bytes;
@@ -72,10 +64,6 @@ void SetTransferOptions(CURL* curl, const char* url, Transfer& transfer) {
 }
 
 }  // namespace
-
-bool IsInternetAddress(const char* path) {
-  return StartsWithIgnoringCase(path, "http://") || StartsWithIgnoringCase(path, "https://");
-}
 
 bool DownloadWhole(const char* url, std::vector<char>& out, std::size_t maxSize) {
   static std::once_flag initialised;

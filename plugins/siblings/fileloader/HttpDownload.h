@@ -3,8 +3,7 @@
 #include <cstddef>
 #include <vector>
 
-// Whether the path is an http:// or https:// address, letter case ignored.
-bool IsInternetAddress(const char* path);
+#include <EngineCore/plugins/InternetAddress.h>
 
 // Fetches the whole resource at an http or https address. False, leaving `out`
 // as it was, when the transfer fails, the server answers an error status, the

@@ -6,10 +6,10 @@
 #include <EngineCore/engine/EngineInterface.h>
 
 #include <EngineCore/engine/PluginExports.h>
+#include <EngineCore/engine/WindowMessage.h>
 
 namespace {
 
-constexpr int kFrameEvent = 0;
 constexpr float kMillisecondsPerUnit = 40.0f;  // 1/25 second
 
 // Milliseconds of the steady clock, wrapping at 32 bits like the engine's tick count.
@@ -30,19 +30,19 @@ ChannelType* Tvo_FrameTime::TypeRecord() {
 }
 
 Tvo_FrameTime::~Tvo_FrameTime() {
-  if (registered_ && engine_) engine_->RemoveChannelFromEvent(this, kFrameEvent);
+  if (registered_ && engine_) engine_->RemoveChannelFromEvent(this, kEventFrame);
 }
 
 void Tvo_FrameTime::OneTimeInitialize() {
   if (registered_ || !engine_) return;
-  engine_->AddChannelToEvent(this, kFrameEvent);
+  engine_->AddChannelToEvent(this, kEventFrame);
   registered_ = true;
 }
 
 // The tick counter is 32 bits and wraps; the unsigned difference stays right
 // across the wrap.
 void Tvo_FrameTime::DoEvent(int event, unsigned long) {
-  if (event != kFrameEvent) return;
+  if (event != kEventFrame) return;
   const std::uint32_t now = TickCount();
   if (measured_) SetFloat(static_cast<float>(now - lastTick_) / kMillisecondsPerUnit);
   lastTick_ = now;

@@ -4,11 +4,10 @@
 
 #include <EngineCore/engine/EngineInterface.h>
 #include <EngineCore/engine/PluginExports.h>
+#include <EngineCore/engine/WindowMessage.h>
 #include <EngineCore/foundation/BoundedText.h>
 
 namespace {
-
-constexpr int kFrameEvent = 0;
 
 bool SamePool(const std::string& queued, const char* poolName) {
   return TextEqualsIgnoreCase(queued.c_str(), poolName);
@@ -24,17 +23,17 @@ ChannelType* Tvo_GroupLoader::TypeRecord() {
 ChannelType Tvo_GroupLoader::GetChannelType() { return *TypeRecord(); }
 
 Tvo_GroupLoader::~Tvo_GroupLoader() {
-  if (registered_ && engine_) engine_->RemoveChannelFromEvent(this, kFrameEvent);
+  if (registered_ && engine_) engine_->RemoveChannelFromEvent(this, kEventFrame);
 }
 
 void Tvo_GroupLoader::OneTimeInitialize() {
   if (registered_ || !engine_) return;
-  engine_->AddChannelToEvent(this, kFrameEvent);
+  engine_->AddChannelToEvent(this, kEventFrame);
   registered_ = true;
 }
 
 void Tvo_GroupLoader::DoEvent(int event, unsigned long) {
-  if (event == kFrameEvent) LoadNext();
+  if (event == kEventFrame) LoadNext();
 }
 
 void Tvo_GroupLoader::QueueGroupLoad(const char* completeFilePath, const char* poolName) {

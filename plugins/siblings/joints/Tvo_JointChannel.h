@@ -1,5 +1,6 @@
 #pragma once
 
+#include <EngineCore/plugins/ChannelTypes.h>
 #include <EngineCore/plugins/PhysicsTypes.h>
 #include <EngineCore/plugins/Tvo_PhysicsRecordChannel.h>
 
@@ -61,7 +62,7 @@ class Tvo_JointChannel : public Tvo_PhysicsRecordChannel<Record> {
 
   Tvo_RigidBody* BodyAt(int position) {
     Tvk_Channel* linked = physics::LinkedChannel(*this, position);
-    return physics::IsOfType(linked, kRigidBodyType) ? static_cast<Tvo_RigidBody*>(linked) : nullptr;
+    return IsOfType(linked, kRigidBodyType) ? static_cast<Tvo_RigidBody*>(linked) : nullptr;
   }
 
   // The body linked now is another channel, or its body was built again.

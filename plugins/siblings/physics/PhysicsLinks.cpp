@@ -3,6 +3,7 @@
 #include <EngineCore/channel/ChildLinks.h>
 #include <EngineCore/channel/Tvk_Channel.h>
 #include <EngineCore/foundation/BoundedText.h>
+#include <EngineCore/plugins/ChannelTypes.h>
 #include <EngineCore/plugins/Tvo_FloatChannel.h>
 
 namespace physics {
@@ -16,12 +17,6 @@ void DeclareLink(Tvk_Channel& channel, int position, const GUID& type, const cha
   link.createChild = 0;
   CopyText(link.childName, name, kChildNameMaxChars);
   channel.SetChildCreateType(link, position);
-}
-
-bool IsOfType(Tvk_Channel* channel, const GUID& type) {
-  if (!channel) return false;
-  const ChannelType record = channel->GetChannelType();
-  return record.guid == type || record.baseGuid == type;
 }
 
 Tvk_Channel* LinkedChannel(Tvk_Channel& channel, int position) { return channel.GetChild(position); }

@@ -11,9 +11,6 @@ namespace physics {
 // of `type` (or of a type based on it); `name` is the position's text.
 void DeclareLink(Tvk_Channel& channel, int position, const GUID& type, const char* name);
 
-// Whether `channel` exists and is of `type` or based on it.
-bool IsOfType(Tvk_Channel* channel, const GUID& type);
-
 // The channel linked at `position` of a physics channel. Every position of
 // a physics channel holds a single link, so its node is the position's own
 // (the first nodes of a channel are its positions, in order).

@@ -1,13 +1,14 @@
 #include "Tvo_PhysicsChannel.h"
 
 #include <EngineCore/engine/EngineInterface.h>
+#include <EngineCore/engine/WindowMessage.h>
 #include <EngineCore/foundation/BoundedText.h>
+#include <EngineCore/plugins/ChannelTypes.h>
 
 #include "PhysicsLinks.h"
 
 namespace {
 
-constexpr int kFrameEvent = 0;
 constexpr int kWorldPosition = 0;
 
 }  // namespace
@@ -20,32 +21,41 @@ Tvo_PhysicsChannel::Tvo_PhysicsChannel(const char* kind) : kind_(kind), worldHan
 
 // Derived channels have left the world in their own destructors already.
 Tvo_PhysicsChannel::~Tvo_PhysicsChannel() {
-  if (registered_ && engine_) engine_->RemoveChannelFromEvent(this, kFrameEvent);
+  if (registered_ && engine_) engine_->RemoveChannelFromEvent(this, kEventFrame);
 }
 
 void Tvo_PhysicsChannel::OneTimeInitialize() {
   if (registered_ || !engine_) return;
-  engine_->AddChannelToEvent(this, kFrameEvent);
+  engine_->AddChannelToEvent(this, kEventFrame);
   registered_ = true;
 }
 
 void Tvo_PhysicsChannel::DoEvent(int event, unsigned long) {
-  if (event == kFrameEvent) Update();
+  if (event == kEventFrame) Update();
 }
 
 void Tvo_PhysicsChannel::CallChannel() {
   if (CheckRenderCount()) Update();
 }
 
+// The frame event and a parent's call come in the same frame: the work of the
+// frame is done once, so what it reports covers a whole frame (the contact
+// depth between the last two frame events) however often the tree calls.
 void Tvo_PhysicsChannel::Update() {
-  if (EnsureBuilt()) EveryFrame();
+  if (!EnsureBuilt()) return;
+  if (engine_) {
+    const int frame = engine_->GetTreeCalculateCount();
+    if (frame == lastFrame_) return;
+    lastFrame_ = frame;
+  }
+  EveryFrame();
 }
 
 // The world in use was checked when it was taken.
 Tvo_ODE_World* Tvo_PhysicsChannel::LinkedWorld() {
   Tvk_Channel* linked = physics::LinkedChannel(*this, kWorldPosition);
   if (linked && linked == world_) return world_;
-  return physics::IsOfType(linked, kOdeWorldType) ? static_cast<Tvo_ODE_World*>(linked) : nullptr;
+  return IsOfType(linked, kOdeWorldType) ? static_cast<Tvo_ODE_World*>(linked) : nullptr;
 }
 
 // The handle finds the world again by its group and index, so a world that

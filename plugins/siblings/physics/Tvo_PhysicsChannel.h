@@ -10,7 +10,8 @@
 // registration with that world (IncreaseReference while it is used), and the
 // work of the frame event. At each frame event, and when a parent calls it,
 // the channel follows its link to the world, builds its part of the
-// simulation there when it has none yet, and then does its per-frame work.
+// simulation there when it has none yet, and then does its per-frame work,
+// which runs once per frame however often the channel is reached.
 //
 // Channels act on the frame event in the order they were created, and so
 // does the world: a channel created before its world is in place before the
@@ -71,5 +72,7 @@ class Tvo_PhysicsChannel : public Tvk_Channel {
   bool rebuildRequested_ = false;
   bool registered_ = false;
   int buildCount_ = 0;
+  // The tree count of the frame whose work was done last.
+  int lastFrame_ = -1;
   std::string lastProblem_;
 };

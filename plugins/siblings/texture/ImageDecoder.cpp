@@ -1,8 +1,6 @@
 #include "ImageDecoder.h"
 
 #include <climits>
-#include <cstring>
-#include <new>
 
 #include <stb_image.h>
 
@@ -20,17 +18,10 @@ bool DecodeImage(const void* bytes, std::size_t count, DecodedImage& out) {
   }
   stbi_uc* pixels = stbi_load_from_memory(data, length, &width, &height, &channels, 4);
   if (!pixels) return false;
-  const std::size_t size = static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4;
-  bool taken = false;
-  try {
-    out.rgba.assign(pixels, pixels + size);
-    out.width = width;
-    out.height = height;
-    taken = true;
-  } catch (const std::bad_alloc&) {
-  }
-  stbi_image_free(pixels);
-  return taken;
+  out.rgba = PixelBuffer(pixels, stbi_image_free);
+  out.width = width;
+  out.height = height;
+  return true;
 }
 
 }  // namespace texture

@@ -1,17 +1,22 @@
 #pragma once
 
 #include <cstddef>
-#include <vector>
+#include <cstdlib>
+#include <memory>
 
 namespace texture {
 
 // The largest image a texture takes: 64 Mi pixels, 256 MiB of RGBA.
 inline constexpr std::size_t kMaxImagePixels = std::size_t{64} << 20;
 
+// Pixel memory with the function that frees it: the decoder's own buffer is
+// kept as it comes, never copied.
+using PixelBuffer = std::unique_ptr<unsigned char[], void (*)(void*)>;
+
 struct DecodedImage {
   int width = 0;
   int height = 0;
-  std::vector<unsigned char> rgba;  // width * height * 4 bytes, rows top to bottom
+  PixelBuffer rgba{nullptr, std::free};  // width * height * 4 bytes, rows top to bottom; null when empty
 };
 
 // Decodes an image file held in memory (PNG, JPEG, BMP, GIF, TGA, PSD, PNM,

@@ -1,6 +1,7 @@
 #include "Tvo_Texture.h"
 
-#include <new>
+#include <cstdlib>
+#include <cstring>
 #include <utility>
 
 #include <EngineCore/engine/EngineInterface.h>
@@ -31,18 +32,19 @@ void Tvo_Texture::SetPixels(int width, int height, const unsigned char* rgba) {
     return;
   }
   const std::size_t size = static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4;
-  try {
-    image_.rgba.assign(rgba, rgba + size);
-    image_.width = width;
-    image_.height = height;
-  } catch (const std::bad_alloc&) {
-    image_ = texture::DecodedImage();
+  texture::PixelBuffer copy(static_cast<unsigned char*>(std::malloc(size)), std::free);
+  if (!copy) {
     if (engine_) engine_->showErrorMessage("Texture: not enough memory for the pixels of", GetChannelName());
+    return;
   }
+  std::memcpy(copy.get(), rgba, size);
+  image_.rgba = std::move(copy);
+  image_.width = width;
+  image_.height = height;
 }
 
 int Tvo_Texture::GetWidth() { return image_.width; }
 
 int Tvo_Texture::GetHeight() { return image_.height; }
 
-const unsigned char* Tvo_Texture::GetPixels() { return image_.rgba.empty() ? nullptr : image_.rgba.data(); }
+const unsigned char* Tvo_Texture::GetPixels() { return image_.rgba.get(); }
