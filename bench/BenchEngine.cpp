@@ -11,6 +11,18 @@
 BenchEngine::BenchEngine(const std::string& installDir)
     : private_(std::filesystem::temp_directory_path() / ("varnel-bench-" + std::to_string(std::random_device{}()))),
       previousSink_(debugOutPut) {
+  Start(installDir);
+}
+
+BenchEngine::BenchEngine(const std::vector<std::filesystem::path>& plugins)
+    : private_(std::filesystem::temp_directory_path() / ("varnel-bench-" + std::to_string(std::random_device{}()))),
+      previousSink_(debugOutPut) {
+  std::filesystem::create_directories(private_ / "channels");
+  for (const auto& plugin : plugins) std::filesystem::copy_file(plugin, private_ / "channels" / plugin.filename());
+  Start(std::string());
+}
+
+void BenchEngine::Start(const std::string& installDir) {
   std::filesystem::create_directories(private_ / "channels");
   std::filesystem::create_directories(private_ / "3rd");
   setenv("VARNEL_SETTINGS_DIR", private_.string().c_str(), 1);

@@ -7,6 +7,7 @@ packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   liblua5.1-0-dev libode-dev nlohmann-json3-dev libcurl4-openssl-dev uuid-dev libstb-dev
   libcairo2-dev libcpp-httplib-dev libcli11-dev
+  python3  # the tests' loopback http server
   clang libclang-rt-dev ninja-build  # the fuzz configuration (libFuzzer) and its Ninja check
 )
 # The live page's browser check runs when Chromium is there; it is large, so

@@ -17,25 +17,21 @@
 #include <unistd.h>
 
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <memory>
-#include <random>
 #include <string>
 #include <vector>
 
 #include <EngineCore/channel/ChannelInternal.h>
 #include <EngineCore/channel/Tvk_Channel.h>
 #include <EngineCore/engine/EngineInterface.h>
-#include <EngineCore/engine/EngineInterfaceExt.h>
-#include <EngineCore/foundation/Diagnostics.h>
-#include <EngineCore/foundation/DllInterface.h>
 #include <EngineCore/group/TvkFile.h>
 #include <EngineCore/group/Tvk_ChannelGroup.h>
 
+#include "BenchEngine.h"
 #include "BenchLinkerType.h"
 
 namespace {
@@ -46,39 +42,19 @@ constexpr int kSmallGroup = 10000;
 constexpr int kLargeGroup = 100000;
 constexpr int kLinkStride = 7919;  // prime: every channel is some channel's child
 
-DebugOutPut silentSink;
-
-// An install directory with the sibling plug-ins and the benchmark's type, a
-// started engine on it, and one saved group file per size.
-class BenchEngine {
+// The shared engine over a private install directory with the sibling
+// plug-ins and the benchmark's type, and one saved group file per size.
+class GroupFiles {
  public:
-  BenchEngine()
-      : dir_(fs::temp_directory_path() / ("varnel-groupfile-bench-" + std::to_string(std::random_device{}()))) {
-    fs::create_directories(dir_ / "channels");
-    fs::create_directories(dir_ / "3rd");
-    for (const char* file : {"Directory.dll", "tagreader.dll", "tagwriter.dll"}) {
-      fs::copy_file(fs::path(VARNEL_ENGINE_DIR) / "channels" / file, dir_ / "channels" / file);
-    }
-    fs::copy_file(GROUPFILE_BENCH_PLUGIN, dir_ / "channels" / "GroupFileBenchLinker.dll");
-    setenv("VARNEL_SETTINGS_DIR", dir_.string().c_str(), 1);
-    debugOutPut = &silentSink;
-    engine_ = new EngineInterface();
-    globalEngine = engine_;
-    engine_->engineInterfaceExt->SetInstallDir(dir_.string().c_str());
-    engine_->engineInterfaceExt->SetVarnelRegKey("Software\\Varnel\\Bench");
-    engine_->engineInterfaceExt->InitEngine(nullptr, "Varnel Bench");
-  }
-  ~BenchEngine() {
-    engine_->engineInterfaceExt->Release();
-    delete engine_;
-    globalEngine = nullptr;
-    std::error_code ignored;
-    fs::remove_all(dir_, ignored);
-  }
+  GroupFiles()
+      : bench_({fs::path(VARNEL_ENGINE_DIR) / "channels" / "Directory.dll",
+                fs::path(VARNEL_ENGINE_DIR) / "channels" / "tagreader.dll",
+                fs::path(VARNEL_ENGINE_DIR) / "channels" / "tagwriter.dll", fs::path(GROUPFILE_BENCH_PLUGIN)}),
+        engine_(bench_.Get()) {}
 
   EngineInterface* Engine() const { return engine_; }
   std::string FileFor(int channelCount) const {
-    return (dir_ / ("group-" + std::to_string(channelCount) + ".cgr")).string();
+    return (bench_.PrivateDir() / ("group-" + std::to_string(channelCount) + ".cgr")).string();
   }
 
   // The group, placed slot by slot as the loader places channels: AddChannel
@@ -110,13 +86,13 @@ class BenchEngine {
   }
 
  private:
-  fs::path dir_;
+  BenchEngine bench_;
   EngineInterface* engine_;
   std::map<int, std::string> files_;
 };
 
-BenchEngine& Bench() {
-  static BenchEngine bench;
+GroupFiles& Bench() {
+  static GroupFiles bench;
   return bench;
 }
 

@@ -106,6 +106,8 @@ TEST_F(BuildTools, RefusesBadDescriptionsClearly) {
       {"syntax error", "{\n  \"channels\": [\n    {\"type\": \"value\",}\n  ]\n}", {"bad.json:3:", "not valid JSON"}},
       {"a number no double holds", R"({"channels": [{"type": "value", "value": 1e999}]})",
        {"bad.json:", "not valid JSON", "number overflow"}},
+      {"a value beyond a float", R"({"channels": [{"type": "value", "value": -1e39}]})",
+       {"bad.json: channels[0]:", "\"value\" must be a number a 32-bit float holds"}},
       {"unknown type", R"({"channels": [{"type": "value"}, {"type": "NoSuchType"}]})",
        {"bad.json: channels[1]:", "unknown channel type \"NoSuchType\""}},
       {"link to a missing index", R"({"channels": [{"type": "value", "links": [{"child": 4}]}]})",

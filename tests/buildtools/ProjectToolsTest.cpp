@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -215,22 +216,43 @@ TEST_F(ProjectTools, AProjectOfThreeGroupsIsPackedAndPlayed) {
   for (std::size_t f = 1; f <= values.size(); ++f) EXPECT_DOUBLE_EQ(values[f - 1], 3.0 * f + 10) << "frame " << f;
 }
 
+// Every file below `dir` with its bytes.
+std::map<std::string, std::string> FilesBelow(const fs::path& dir) {
+  std::map<std::string, std::string> files;
+  for (const auto& entry : fs::recursive_directory_iterator(dir))
+    if (entry.is_regular_file()) files[entry.path().string()] = ReadText(entry.path().string());
+  return files;
+}
+
 TEST_F(ProjectTools, PackRefusesGroupsItCannotPlaceAndWritesNothing) {
   const std::string source = dir_.File("source");
   Build(Describe("offset.json", kOffset), source + "/main.cgr");
   Build(Describe("offset.json", kOffset), dir_.File("outside.cgr"));
+  Build(Describe("doubler.json", kDoubler), source + "/a.cgr");
+  Build(Describe("offset.json", kOffset), source + "/out/a.cgr");
   WriteText(source + "/notes.cgr", "notes");
-  const std::string package = dir_.File("out/project.vnl");
-  const std::pair<std::string, const char*> cases[] = {
-      {dir_.File("outside.cgr"), "is not inside the start group's folder"},
-      {source + "/notes.cgr", "is not a channel group file"},
-      {source + "/absent.cgr", "does not exist"},
+  const struct {
+    std::vector<std::string> groups;
+    std::string package;
+    std::string expected;
+  } cases[] = {
+      {{dir_.File("outside.cgr")}, dir_.File("out/project.vnl"), "is not inside the start group's folder"},
+      {{source + "/notes.cgr"}, dir_.File("out/project.vnl"), "is not a channel group file"},
+      {{source + "/absent.cgr"}, dir_.File("out/project.vnl"), "does not exist"},
+      // Placed beside a package inside the start group's folder, a.cgr would
+      // land on out/a.cgr, another group of the project.
+      {{source + "/a.cgr", source + "/out/a.cgr"}, source + "/out/project.vnl",
+       "the copy of " + source + "/a.cgr would replace the group " + source + "/out/a.cgr; it is not overwritten"},
   };
-  for (const auto& [group, expected] : cases) {
-    SCOPED_TRACE(group);
-    const ToolRun run = Run(VARNEL_PACK_TOOL_PATH, {"--start", source + "/main.cgr", "--group", group, "-o", package});
-    EXPECT_NE(run.status, 0);
-    EXPECT_NE(run.err.find(expected), std::string::npos) << run.err;
+  const auto before = FilesBelow(source);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.expected);
+    std::vector<std::string> args{"--start", source + "/main.cgr", "-o", c.package};
+    for (const std::string& group : c.groups) args.insert(args.end(), {"--group", group});
+    const ToolRun run = Run(VARNEL_PACK_TOOL_PATH, args);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find(c.expected), std::string::npos) << run.err;
+    EXPECT_TRUE(FilesBelow(source) == before) << "the files below " << source << " changed";
     EXPECT_FALSE(fs::exists(dir_.File("out")));
   }
 }

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -55,6 +56,36 @@ TEST_F(TableTools, AnInspectedTableBuildsTheSameGroupAgain) {
   EXPECT_NE(text.out.find("table of channel 0: \"High scores\", 4 columns, 3 rows"), std::string::npos) << text.out;
 }
 
+// varnel-inspect reads a column as the channel does: one of more rows than a
+// column holds is a problem, not a table of that many rows.
+TEST_F(TableTools, InspectRefusesAColumnTheChannelRefuses) {
+  const std::string description = dir_.File("d.json"), group = dir_.File("g.cgr");
+  testsupport::WriteText(description, R"({"channels": [{"type": "Array Table", "table": {"name": "T",
+      "columns": [{"name": "a", "kind": "word"}], "rows": [[1]]}}]})");
+  ASSERT_EQ(Run(VARNEL_BUILD_TOOL_PATH, {description, "-o", group}).status, 0);
+  std::string bytes = testsupport::ReadText(group);
+  const std::size_t tag = bytes.find("ATCL");
+  ASSERT_NE(tag, std::string::npos);
+  const auto word = [](std::uint32_t value) {
+    std::string out(4, '\0');
+    for (int i = 0; i < 4; ++i) out[i] = static_cast<char>(value >> (8 * i));
+    return out;
+  };
+  // The same header and name, then one empty slot more than a column holds.
+  constexpr std::uint32_t kRows = (1u << 20) + 1;
+  const std::size_t nameLength = static_cast<unsigned char>(bytes[tag + 8 + 36]);
+  std::string block = bytes.substr(tag + 8, 32) + word(kRows) + bytes.substr(tag + 8 + 36, 4 + nameLength);
+  block += std::string(kRows, '\0');
+  const std::size_t oldSize = static_cast<unsigned char>(bytes[tag + 4]) | static_cast<unsigned char>(bytes[tag + 5]) << 8 |
+                              static_cast<unsigned char>(bytes[tag + 6]) << 16;
+  bytes.replace(tag + 4, 4 + oldSize, word(static_cast<std::uint32_t>(block.size())) + block);
+  testsupport::WriteText(group, bytes);
+
+  const ToolRun run = Run(VARNEL_INSPECT_PATH, {group});
+  EXPECT_NE(run.out.find("table of channel 0: \"T\", 0 columns, 0 rows"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("column 0: its block does not read as a column"), std::string::npos) << run.out;
+}
+
 TEST_F(TableTools, RefusesBadTablesClearly) {
   const auto group = [](const std::string& table, const char* type = "Array Table") {
     return std::string(R"({"channels": [{"type": ")") + type + R"(", "table": )" + table +
@@ -70,6 +101,8 @@ TEST_F(TableTools, RefusesBadTablesClearly) {
        "channels[0].table.columns[0].kind: is \"colour\""},
       {"a text in a value column", group(R"({"columns": [{"name": "a", "kind": "value"}], "rows": [["x"]]})"),
        "channels[0].table.rows[0][0]: a cell of value column \"a\" must be a number or null"},
+      {"a value beyond a float", group(R"({"columns": [{"name": "a", "kind": "value"}], "rows": [[3.5e38]]})"),
+       "channels[0].table.rows[0][0]: a value cell must be a number a 32-bit float holds"},
       {"a fraction in a word column", group(R"({"columns": [{"name": "a", "kind": "word"}], "rows": [[1.5]]})"),
        "a word cell must be a whole number of 32 bits"},
       {"more cells than columns", group(R"({"columns": [{"name": "a", "kind": "word"}], "rows": [[1, 2]]})"),

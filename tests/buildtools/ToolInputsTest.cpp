@@ -89,9 +89,38 @@ TEST_F(ToolInputs, ToolsReadOnlyRegularFiles) {
   EXPECT_FALSE(std::filesystem::exists(dir_.File("p.vnl")));
 }
 
-// One parser for all four tools: --help lists the options and the exit
-// status on standard output; a mistake names the tool, says what is wrong
-// and points at --help, with the tool's usage status.
+// Without --install-dir every tool takes its engine from $VARNEL_ENGINE_DIR:
+// here an empty directory, which knows no channel types.
+TEST_F(ToolInputs, EveryToolFindsItsEngineAlike) {
+  const std::string description = dir_.File("d.json"), group = dir_.File("g.cgr"), empty = dir_.File("empty");
+  WriteText(description, R"({"channels": [{"type": "Lua Script"}]})");
+  ASSERT_EQ(Run(VARNEL_BUILD_TOOL_PATH, {description, "-o", group}).status, 0);
+  std::filesystem::create_directory(empty);
+  struct Case {
+    const char* tool;
+    std::vector<std::string> args;
+    int status;
+    std::string message;
+  };
+  const Case cases[] = {
+      {VARNEL_BUILD_TOOL_PATH, {description, "-o", dir_.File("again.cgr")}, 1, "unknown channel type \"Lua Script\""},
+      {VARNEL_INSPECT_PATH, {group}, 0, "cannot open " + empty + "/channels.lst"},
+      {VARNEL_VIEWER_PATH, {"--frames", "1", group}, 4, "could not be loaded as a channel group"},
+  };
+  for (const Case& c : cases) {
+    std::string command = "VARNEL_ENGINE_DIR=" + ShellQuoted(empty) + " " + ShellQuoted(c.tool);
+    for (const auto& arg : c.args) command += " " + ShellQuoted(arg);
+    command += " >/dev/null 2>" + ShellQuoted(dir_.File("err.txt")) + "; echo $? >" + ShellQuoted(dir_.File("rc.txt"));
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    const std::string err = ReadText(dir_.File("err.txt"));
+    EXPECT_EQ(std::stoi(ReadText(dir_.File("rc.txt"))), c.status) << c.tool << "\n" << err;
+    EXPECT_NE(err.find(c.message), std::string::npos) << c.tool << "\n" << err;
+  }
+}
+
+// One parser for every tool and the demo host: --help lists the options and
+// the exit status on standard output; a mistake names the tool, says what is
+// wrong and points at --help, with the tool's usage status.
 TEST_F(ToolInputs, EveryToolParsesItsCommandLineAlike) {
   struct Tool {
     const char* path;
@@ -102,7 +131,8 @@ TEST_F(ToolInputs, EveryToolParsesItsCommandLineAlike) {
   const Tool tools[] = {{VARNEL_BUILD_TOOL_PATH, "varnel-build", 2, {"d.json", "-o", "g.cgr"}},
                         {VARNEL_PACK_TOOL_PATH, "varnel-pack", 2, {"--start", "g.cgr", "-o", "p.vnl"}},
                         {VARNEL_INSPECT_PATH, "varnel-inspect", 64, {"g.cgr"}},
-                        {VARNEL_VIEWER_PATH, "varnel-viewer", 64, {}}};
+                        {VARNEL_VIEWER_PATH, "varnel-viewer", 64, {}},
+                        {VARNEL_DEMO_HOST_PATH, "varnel-demo", 2, {}}};
   for (const Tool& tool : tools) {
     const ToolRun help = Run(tool.path, {"--help"});
     EXPECT_EQ(help.status, 0) << tool.name;

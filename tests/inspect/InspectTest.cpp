@@ -31,7 +31,9 @@ struct SavedGroup {
 class Inspect : public ::testing::Test {
  protected:
   // Runs the inspector against the build's engine directory.
-  ToolRun Run(const std::vector<std::string>& args) { return testsupport::RunTool(VARNEL_INSPECT_PATH, args, dir_); }
+  ToolRun Run(const std::vector<std::string>& args, const std::string& prefix = std::string()) {
+    return testsupport::RunTool(VARNEL_INSPECT_PATH, args, dir_, prefix);
+  }
 
   // A script "Driver" linked to the value channels "Speed" and "Height".
   SavedGroup SaveGroup() {
@@ -115,6 +117,16 @@ TEST_F(Inspect, JsonParsesBackAndDescribesTheChannels) {
     EXPECT_EQ(links, e.links) << e.name;
   }
   EXPECT_EQ((*ChannelNamed(doc, "Driver"))["typeName"], "Lua Script");
+}
+
+// A description that never reached its reader is no success.
+TEST_F(Inspect, OutputThatCannotBeWrittenIsAFailure) {
+  const SavedGroup saved = SaveGroup();
+  for (const char* format : {"--json", "--dot"}) {
+    const ToolRun run = Run({format, saved.path}, testsupport::kStandardOutputFull);
+    EXPECT_EQ(run.status, 4) << format << "\n" << run.err;
+    EXPECT_NE(run.err.find("standard output could not be written"), std::string::npos) << format << "\n" << run.err;
+  }
 }
 
 TEST_F(Inspect, DotDrawsTheLinksAsEdges) {

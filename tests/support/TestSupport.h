@@ -161,6 +161,10 @@ struct ToolRun {
   std::string err;
 };
 
+// A RunTool prefix under which the program's standard output is a full
+// device: every write to it fails.
+inline constexpr const char* kStandardOutputFull = "sh -c 'exec \"$0\" \"$@\" >/dev/full' ";
+
 // Runs `program --install-dir <BuildEngineDir()> args...` through the shell,
 // after `prefix` (such as "cd DIR && "), with its output kept in files of
 // `scratch`. Under the sanitizers a fault in the program shows up only in

@@ -140,6 +140,15 @@ TEST_F(LiveView, ServesThePageTheValuesAndTheGraphWhileFramesRun) {
   EXPECT_FALSE(Get(after, "/"));
 }
 
+// The page is served before the engine starts: a port in use is refused
+// before the project is even looked for.
+TEST_F(LiveView, APortInUseIsRefusedBeforeTheProjectLoads) {
+  const testsupport::ToolRun run =
+      testsupport::RunTool(VARNEL_VIEWER_PATH, {"--serve", std::to_string(port_), dir_.File("absent.vnl")}, dir_);
+  EXPECT_EQ(run.status, 5) << run.err;
+  EXPECT_NE(run.err.find("cannot be served on 127.0.0.1 port " + std::to_string(port_)), std::string::npos) << run.err;
+}
+
 // Pixels of about this colour.
 int PixelsOfColour(cairo_surface_t* image, int red, int green, int blue) {
   const int width = cairo_image_surface_get_width(image), height = cairo_image_surface_get_height(image);

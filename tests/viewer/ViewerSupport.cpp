@@ -16,7 +16,7 @@
 namespace viewertest {
 
 std::string WriteScriptGroup(const std::string& path, const char* text, const std::string& installDir,
-                             const std::optional<GUID>& extraType) {
+                             const std::optional<GUID>& extraType, const std::string& counterName) {
   testsupport::StartedEngine engine(installDir);
   Tvk_ChannelGroup* group = engine->CreateNewGroup("Counting", false, -1);
   auto* counter = static_cast<Tvo_FloatChannel*>(engine->InitChannelFromType(kValueChannelType, group, true));
@@ -24,7 +24,7 @@ std::string WriteScriptGroup(const std::string& path, const char* text, const st
   EXPECT_NE(counter, nullptr);
   EXPECT_NE(script, nullptr);
   if (!counter || !script) return path;
-  counter->SetChannelName("Counter");
+  counter->SetChannelName(counterName.c_str());
   EXPECT_NE(script->SetChild(counter, -1, 0), -1);
   if (extraType) {
     Tvk_Channel* extra = engine->InitChannelFromType(*extraType, group, true);
@@ -39,14 +39,14 @@ std::string WriteScriptGroup(const std::string& path, const char* text, const st
   return path;
 }
 
-std::string WriteCountingGroup(const std::string& path) {
+std::string WriteCountingGroup(const std::string& path, const std::string& counterName) {
   return WriteScriptGroup(path, R"(
 calls = 0
 function CallChannel()
   calls = calls + 1
   channel.GetChild(0):SetValue(calls)
 end
-)");
+)", testsupport::BuildEngineDir(), std::nullopt, counterName);
 }
 
 BackgroundRun::BackgroundRun(const std::string& program, const std::vector<std::string>& args,

@@ -14,14 +14,15 @@
 namespace viewertest {
 
 // A group "Counting" whose start channel is a Lua script linked to the value
-// channel "Counter" (child 0) and, when `extraType` is given, to a channel of
-// that type (child 1), made with the plug-ins of `installDir`.
+// channel `counterName` (child 0) and, when `extraType` is given, to a channel
+// of that type (child 1), made with the plug-ins of `installDir`.
 std::string WriteScriptGroup(const std::string& path, const char* script,
                              const std::string& installDir = testsupport::BuildEngineDir(),
-                             const std::optional<GUID>& extraType = std::nullopt);
+                             const std::optional<GUID>& extraType = std::nullopt,
+                             const std::string& counterName = "Counter");
 
-// The script counts its calls into "Counter".
-std::string WriteCountingGroup(const std::string& path);
+// The script counts its calls into the value channel `counterName`.
+std::string WriteCountingGroup(const std::string& path, const std::string& counterName = "Counter");
 
 // A program run in the background with its output in files of `scratch`.
 class BackgroundRun {

@@ -59,6 +59,48 @@ TEST_F(Viewer, RunsAGroupFileAndWritesTheWatchedValuesPerFrame) {
   EXPECT_NE(run.out.find("counter = "), std::string::npos) << run.out;
 }
 
+// The columns keep the order of the watched names, also for a name with the
+// separator, quotes or a line break in it, and for a name nothing carries.
+TEST_F(Viewer, CsvColumnsFollowTheWatchedNames) {
+  const std::string name = "Box, \"x\"\nnext";
+  const std::string group = WriteCountingGroup(dir_.File("counting.cgr"), name);
+  const std::string csv = dir_.File("out.csv");
+  const ToolRun run = Run({"--frames", "3", "--watch", "absent", "--watch", name, "--csv", csv, group});
+  ASSERT_EQ(run.status, 0) << run.err;
+  const auto rows = CsvRows(ReadText(csv));
+  ASSERT_EQ(rows.size(), 4u) << ReadText(csv);
+  EXPECT_EQ(rows[0], (std::vector<std::string>{"frame", "time", "absent", name}));
+  for (std::size_t i = 1; i < rows.size(); ++i) {
+    ASSERT_EQ(rows[i].size(), 4u) << ReadText(csv);
+    EXPECT_EQ(rows[i][2], "") << "row " << i;
+    EXPECT_EQ(rows[i][3], std::to_string(i)) << "row " << i;
+  }
+}
+
+// Values that could not be written end the run with status 5 and a message,
+// never with success.
+TEST_F(Viewer, AnOutputThatCannotBeWrittenFailsTheRun) {
+  const std::string group = WriteCountingGroup(dir_.File("counting.cgr"));
+  struct Case {
+    const char* what;
+    std::vector<std::string> args;
+    std::string prefix;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"csv", {"--csv", "/dev/full"}, "", "/dev/full could not be written completely"},
+      {"stdout", {}, testsupport::kStandardOutputFull, "standard output could not be written"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args{"--frames", "50", "--watch", "Counter"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    args.push_back(group);
+    const ToolRun run = Run(args, c.prefix);
+    EXPECT_EQ(run.status, 5) << c.what << "\n" << run.err;
+    EXPECT_NE(run.err.find(c.message), std::string::npos) << c.what << "\n" << run.err;
+  }
+}
+
 TEST_F(Viewer, EveryNFramesReportsOnlyThoseFrames) {
   const std::string group = WriteCountingGroup(dir_.File("counting.cgr"));
   const std::string csv = dir_.File("out.csv");

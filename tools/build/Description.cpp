@@ -8,7 +8,9 @@
 #include <EngineCore/channel/Tvk_Channel.h>
 #include <EngineCore/group/Tvk_ChannelGroup.h>
 
+#include "DescriptionReader.h"
 #include "FileInput.h"
+#include "JsonNumbers.h"
 #include "PhysicsRecordJson.h"
 #include "TableDescription.h"
 
@@ -22,80 +24,6 @@ std::size_t LineOf(const std::string& text, std::size_t byte) {
   const std::size_t end = std::min(byte, text.size());
   return 1 + static_cast<std::size_t>(std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(end), '\n'));
 }
-
-// Reads members of one object, naming its place in every error.
-class Reader {
- public:
-  Reader(const json& object, std::string place, const std::string& fileName)
-      : object_(object), place_(std::move(place)), fileName_(fileName) {
-    if (!object_.is_object()) Fail("expected an object");
-  }
-
-  [[noreturn]] void Fail(const std::string& what) const {
-    throw DescriptionError(fileName_ + ": " + (place_.empty() ? std::string("top level") : place_) + ": " + what);
-  }
-
-  const json* Member(const char* key) const {
-    auto it = object_.find(key);
-    return it == object_.end() ? nullptr : &*it;
-  }
-
-  std::string Text(const char* key, bool required) const {
-    const json* value = Member(key);
-    if (!value) {
-      if (required) Fail(std::string("\"") + key + "\" is missing (expected a text)");
-      return std::string();
-    }
-    if (!value->is_string()) Fail(std::string("\"") + key + "\" must be a text");
-    return value->get<std::string>();
-  }
-
-  int Int(const char* key, int fallback, int lowest, int highest) const {
-    const json* value = Member(key);
-    if (!value) return fallback;
-    if (!value->is_number_integer()) Fail(std::string("\"") + key + "\" must be a whole number");
-    const auto number = value->get<long long>();
-    if (number < lowest || number > highest)
-      Fail(std::string("\"") + key + "\" is " + std::to_string(number) + ", expected " + std::to_string(lowest) +
-           " to " + std::to_string(highest));
-    return static_cast<int>(number);
-  }
-
-  bool Bool(const char* key, bool fallback) const {
-    const json* value = Member(key);
-    if (!value) return fallback;
-    if (!value->is_boolean()) Fail(std::string("\"") + key + "\" must be true or false");
-    return value->get<bool>();
-  }
-
-  // A text that must fit a fixed field of `maxChars` characters.
-  std::string FieldText(const char* key, std::size_t maxChars, bool required = false) const {
-    std::string text = Text(key, required);
-    if (text.size() > maxChars)
-      Fail(std::string("\"") + key + "\" is " + std::to_string(text.size()) + " characters long, expected at most " +
-           std::to_string(maxChars));
-    return text;
-  }
-
-  const json& Array(const char* key) const {
-    static const json empty = json::array();
-    const json* value = Member(key);
-    if (!value) return empty;
-    if (!value->is_array()) Fail(std::string("\"") + key + "\" must be an array");
-    return *value;
-  }
-
-  std::string Place(const char* key, std::size_t index) const { return Place(key) + "[" + std::to_string(index) + "]"; }
-  std::string Place(const char* key) const { return (place_.empty() ? std::string() : place_ + ".") + key; }
-  const std::string& FileName() const { return fileName_; }
-  const std::string& Place() const { return place_; }
-  const json& Object() const { return object_; }
-
- private:
-  const json& object_;
-  std::string place_;
-  const std::string& fileName_;
-};
 
 constexpr int kMaxIndex = 1 << 20;
 
@@ -231,8 +159,9 @@ ChannelDescription ReadChannel(const Reader& r, const std::string& fileName, con
     channel.window = rect;
   }
   if (const json* value = r.Member("value")) {
-    if (!value->is_number()) r.Fail("\"value\" must be a number");
-    channel.value = value->get<double>();
+    float number = 0;
+    if (!toolsupport::ToFloat(*value, number)) r.Fail("\"value\" must be a number a 32-bit float holds");
+    channel.value = number;
   }
   channel.pools = ParsePools(r.Object(), r.Place(), fileName);
   if (const json* table = r.Member("table")) {

@@ -53,7 +53,8 @@ struct TableColumnDescription {
 };
 
 struct TableCellDescription {
-  double number = 0;  // value and word cells
+  float value = 0;    // value cells
+  double number = 0;  // word cells
   std::string text;   // text cells
   int channel = -1;   // channel cells: the place of the channel in GroupDescription::channels
 };
@@ -74,7 +75,7 @@ struct ChannelDescription {
   std::optional<int> parameter;                     // the parameter a parameter channel stands for
   std::optional<std::string> script;
   std::optional<std::array<int, 4>> window;
-  std::optional<double> value;
+  std::optional<float> value;
   std::optional<TableDescription> table;
   // A physics channel's record: its key ("body", "plane", "joint", "world")
   // and its object, read once the channel's type is known.

@@ -75,7 +75,7 @@ class Builder {
       if (c.script && !lua->SetScript(c.script->c_str()))
         Fail(place, std::string("the script does not run: ") + (lua->GetError() ? lua->GetError() : ""));
     }
-    if (isValue && c.value) static_cast<Tvo_FloatChannel*>(channel)->SetFloat(static_cast<float>(*c.value));
+    if (isValue && c.value) static_cast<Tvo_FloatChannel*>(channel)->SetFloat(*c.value);
     if (c.record) SetPhysicsRecord(channel, type, c, place);
     ApplyPools(engine_, channel, c.pools, descriptionName_, place);
     return channel;

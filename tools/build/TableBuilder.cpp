@@ -75,8 +75,7 @@ class TableFiller {
       cell.SetData(description.text.c_str(), static_cast<int>(description.text.size() + 1));
       if (cell.GetSize() != static_cast<int>(description.text.size() + 1)) Fail(where, "the table refused the text");
     } else if (kind == kValueColumnKind) {
-      const float value = static_cast<float>(description.number);
-      cell.SetData(&value, sizeof value);
+      cell.SetData(&description.value, sizeof description.value);
     } else if (kind == kWordColumnKind) {
       cell.SetValue(static_cast<std::int32_t>(description.number));
     } else {

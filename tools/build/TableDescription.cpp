@@ -5,6 +5,9 @@
 #include <cstdlib>
 #include <limits>
 
+#include "DescriptionReader.h"
+#include "JsonNumbers.h"
+
 namespace buildtools {
 namespace {
 
@@ -22,37 +25,14 @@ class TableReader {
     throw DescriptionError(fileName_ + ": " + place + ": " + what);
   }
 
-  const json& Object(const json& value, const std::string& place) const {
-    if (!value.is_object()) Fail(place, "expected an object");
-    return value;
-  }
-
-  const json& ArrayMember(const json& object, const char* key, const std::string& place) const {
-    static const json empty = json::array();
-    const auto it = object.find(key);
-    if (it == object.end()) return empty;
-    if (!it->is_array()) Fail(place + "." + key, "must be an array");
-    return *it;
-  }
-
-  std::string TextMember(const json& object, const char* key, const std::string& place, bool required) const {
-    const auto it = object.find(key);
-    if (it == object.end()) {
-      if (required) Fail(place, std::string("\"") + key + "\" is missing (expected a text)");
-      return std::string();
-    }
-    if (!it->is_string()) Fail(place + "." + key, "must be a text");
-    return it->get<std::string>();
-  }
-
   TableColumnDescription Column(const json& value, const std::string& place) const {
-    const json& object = Object(value, place);
+    const Reader r(value, place, fileName_);
     TableColumnDescription column;
-    column.name = TextMember(object, "name", place, true);
-    column.kind = TextMember(object, "kind", place, true);
+    column.name = r.Text("name", true);
+    column.kind = r.Text("kind", true);
     if (column.kind != "value" && column.kind != "text" && column.kind != "word" && column.kind != "channel")
       Fail(place + ".kind", "is \"" + column.kind + "\", expected \"value\", \"text\", \"word\" or \"channel\"");
-    column.channelType = TextMember(object, "channelType", place, column.kind == "channel");
+    column.channelType = r.Text("channelType", column.kind == "channel");
     if (!column.channelType.empty() && column.kind != "channel")
       Fail(place + ".channelType", "belongs to channel columns only");
     return column;
@@ -66,6 +46,8 @@ class TableReader {
       return cell;
     }
     if (!value.is_number()) Fail(place, "a cell of " + column.kind + " column \"" + column.name + "\" must be a number or null");
+    if (column.kind == "value" && !toolsupport::ToFloat(value, cell.value))
+      Fail(place, "a value cell must be a number a 32-bit float holds");
     cell.number = value.get<double>();
     if (column.kind == "word" && (!value.is_number_integer() || cell.number < std::numeric_limits<std::int32_t>::min() ||
                                   cell.number > std::numeric_limits<std::int32_t>::max()))
@@ -89,14 +71,14 @@ class TableReader {
 TableDescription ParseTable(const json& table, const std::string& place, const std::string& fileName,
                             const ChannelPlaceOf& placeOf) {
   const TableReader reader(fileName, placeOf);
-  const json& object = reader.Object(table, place);
+  const Reader object(table, place, fileName);
   TableDescription description;
-  description.name = reader.TextMember(object, "name", place, false);
-  const json& columns = reader.ArrayMember(object, "columns", place);
+  description.name = object.Text("name", false);
+  const json& columns = object.Array("columns");
   if (columns.size() > kMaxColumns) reader.Fail(place + ".columns", "holds more columns than a table can");
   for (std::size_t c = 0; c < columns.size(); ++c)
     description.columns.push_back(reader.Column(columns[c], place + ".columns[" + std::to_string(c) + "]"));
-  const json& rows = reader.ArrayMember(object, "rows", place);
+  const json& rows = object.Array("rows");
   if (rows.size() > kMaxRows) reader.Fail(place + ".rows", "holds more rows than a table can");
   for (std::size_t r = 0; r < rows.size(); ++r) {
     const std::string rowPlace = place + ".rows[" + std::to_string(r) + "]";

@@ -35,21 +35,15 @@ int main(int argc, char** argv) {
   app->add_option("-o", args.output, "the group file to write (replaced only once complete)")
       ->type_name("FILE.cgr")
       ->required();
-  app->add_option("--install-dir", args.installDir,
-                  "the engine install directory (default: $VARNEL_ENGINE_DIR, else the one beside this program, "
-                  "else the build's)")
-      ->type_name("DIR");
+  toolsupport::AddEngineDirectoryOption(*app, args.installDir);
   app->footer("exit status: 0 written, 1 not written, 2 bad arguments");
   if (auto status = toolsupport::ParseCommandLine(*app, argc, argv, kExitUsage)) return *status;
-  if (toolsupport::SameFile(args.output, args.description)) {
-    std::fprintf(stderr, "varnel-build: the output %s is the description itself; it is not overwritten\n",
-                 args.output.c_str());
-    return kExitUsage;
-  }
+  if (auto refusal = toolsupport::OutputOverInput("the output", args.output, {args.description}))
+    return toolsupport::RefuseUsage("varnel-build", *refusal, kExitUsage);
   try {
     // The description is checked in full before the engine starts.
     const buildtools::GroupDescription description = buildtools::LoadDescription(args.description);
-    const std::string installDir = args.installDir.empty() ? toolsupport::EngineDirectory() : args.installDir;
+    const std::string installDir = toolsupport::EngineDirectory(args.installDir);
     toolsupport::ToolEngine engine(installDir, "Software\\Varnel\\Build");
     if (!engine.Get()) {
       std::fprintf(stderr, "varnel-build: the engine did not start from %s\n", installDir.c_str());

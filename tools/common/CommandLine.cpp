@@ -21,10 +21,21 @@ std::optional<int> ParseCommandLine(CLI::App& app, int argc, char** argv, int us
     std::fputs(app.help().c_str(), stdout);
     return 0;
   } catch (const CLI::ParseError& error) {
-    std::fprintf(stderr, "%s: %s\n(see %s --help)\n", app.get_name().c_str(), error.what(), app.get_name().c_str());
-    return usageStatus;
+    return RefuseUsage(app.get_name(), error.what(), usageStatus);
   }
   return std::nullopt;
+}
+
+int RefuseUsage(const std::string& tool, const std::string& problem, int usageStatus) {
+  std::fprintf(stderr, "%s: %s\n(see %s --help)\n", tool.c_str(), problem.c_str(), tool.c_str());
+  return usageStatus;
+}
+
+CLI::Option* AddEngineDirectoryOption(CLI::App& app, std::string& directory, const std::string& what) {
+  return app
+      .add_option("--install-dir", directory,
+                  what + " (default: $VARNEL_ENGINE_DIR, else the one beside this program, else the build's)")
+      ->type_name("DIR");
 }
 
 CLI::Validator WholeNumber(long minimum, long maximum) {

@@ -21,6 +21,15 @@ std::unique_ptr<CLI::App> MakeCommandLine(const std::string& purpose, const std:
 // written to standard error as "NAME: what is wrong" and a pointer to --help.
 std::optional<int> ParseCommandLine(CLI::App& app, int argc, char** argv, int usageStatus);
 
+// Writes "TOOL: PROBLEM" and a pointer to --help to standard error; answers
+// `usageStatus`, the status the tool exits with.
+int RefuseUsage(const std::string& tool, const std::string& problem, int usageStatus);
+
+// The --install-dir option, described as `what` followed by where
+// EngineDirectory looks without it.
+CLI::Option* AddEngineDirectoryOption(CLI::App& app, std::string& directory,
+                                      const std::string& what = "the engine install directory");
+
 // A whole number from `minimum` to `maximum`; "1.5", "many" and numbers too
 // large for a long are refused.
 CLI::Validator WholeNumber(long minimum, long maximum = std::numeric_limits<long>::max());

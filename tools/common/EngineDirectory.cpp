@@ -12,6 +12,8 @@ std::filesystem::path ProgramDirectory() {
   return error ? std::filesystem::path() : program.parent_path();
 }
 
+namespace {
+
 std::string DefaultEngineDirectory() {
   const std::filesystem::path programDir = ProgramDirectory();
   if (!programDir.empty()) {
@@ -22,6 +24,8 @@ std::string DefaultEngineDirectory() {
   }
   return VARNEL_BUILD_ENGINE_DIR;
 }
+
+}  // namespace
 
 std::string DefaultExamplesDirectory() {
   const std::filesystem::path programDir = ProgramDirectory();
@@ -34,7 +38,8 @@ std::string DefaultExamplesDirectory() {
   return VARNEL_BUILD_EXAMPLES_DIR;
 }
 
-std::string EngineDirectory() {
+std::string EngineDirectory(const std::string& chosen) {
+  if (!chosen.empty()) return chosen;
   if (const char* dir = std::getenv("VARNEL_ENGINE_DIR")) return dir;
   return DefaultEngineDirectory();
 }

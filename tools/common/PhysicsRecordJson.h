@@ -4,7 +4,6 @@
 // record lives under one key ("body", "plane", "joint", "world") with one
 // member per field. varnel-build reads them, varnel-inspect writes them.
 
-#include <cfloat>
 #include <cstdint>
 #include <optional>
 #include <set>
@@ -16,6 +15,8 @@
 #include <EngineCore/foundation/Guid.h>
 #include <EngineCore/plugins/PhysicsRecords.h>
 #include <EngineCore/plugins/PhysicsTypes.h>
+
+#include "JsonNumbers.h"
 
 namespace buildtools {
 
@@ -63,18 +64,9 @@ inline nlohmann::json RecordJson(const PhysicsRecord& record) {
 
 // ---- from JSON ---------------------------------------------------------------------------
 
-// A number a 32-bit float can hold.
-inline bool ToFloat(const nlohmann::json& value, float& out) {
-  if (!value.is_number()) return false;
-  const double number = value.get<double>();
-  if (!(number >= -FLT_MAX && number <= FLT_MAX)) return false;
-  out = static_cast<float>(number);
-  return true;
-}
-
 // Reads one member into its field; the text says what the member must be.
 inline std::optional<std::string> ReadField(const nlohmann::json& value, float& field) {
-  if (!ToFloat(value, field)) return "must be a number a 32-bit float holds";
+  if (!toolsupport::ToFloat(value, field)) return "must be a number a 32-bit float holds";
   return std::nullopt;
 }
 
@@ -95,8 +87,8 @@ inline std::optional<std::string> ReadField(const nlohmann::json& value, physics
 
 inline std::optional<std::string> ReadField(const nlohmann::json& value, physics::Vector3& field) {
   physics::Vector3 v;
-  if (!value.is_array() || value.size() != 3 || !ToFloat(value[0], v.x) || !ToFloat(value[1], v.y) ||
-      !ToFloat(value[2], v.z))
+  if (!value.is_array() || value.size() != 3 || !toolsupport::ToFloat(value[0], v.x) ||
+      !toolsupport::ToFloat(value[1], v.y) || !toolsupport::ToFloat(value[2], v.z))
     return "must be three numbers [x, y, z]";
   field = v;
   return std::nullopt;

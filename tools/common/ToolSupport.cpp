@@ -7,8 +7,6 @@
 #include <EngineCore/engine/EngineInterfaceExt.h>
 #include <EngineCore/foundation/BoundedText.h>
 
-#include "EngineDirectory.h"
-
 namespace toolsupport {
 namespace {
 

@@ -4,13 +4,13 @@
 // and releases the engine.
 
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 
 #include <EngineCore/EngineCore.h>
 #include <EngineCore/plugins/Tvo_FloatChannel.h>
 #include <EngineCore/plugins/Tvo_Lua.h>
 
+#include "CommandLine.h"
 #include "EngineDirectory.h"
 
 namespace {
@@ -84,8 +84,17 @@ std::string Bar(float value) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const int frames = argc > 1 ? std::atoi(argv[1]) : 100;
-  const std::string engineDir = toolsupport::EngineDirectory();
+  long frames = 100;
+  std::string installDir;
+  auto app = toolsupport::MakeCommandLine(
+      "A small host: builds a group in which a Lua script moves a value channel along a wave, runs it and reports "
+      "what happened.",
+      "varnel-demo");
+  app->add_option("FRAMES", frames, "the frames to run (default 100)")->check(toolsupport::WholeNumber(0));
+  toolsupport::AddEngineDirectoryOption(*app, installDir);
+  app->footer("exit status: 0 the frames ran, 1 the engine did not start, 2 bad arguments");
+  if (auto status = toolsupport::ParseCommandLine(*app, argc, argv, 2)) return *status;
+  const std::string engineDir = toolsupport::EngineDirectory(installDir);
   std::printf("Varnel demo host: engine version %d, install directory %s\n", GetEngineVersion(), engineDir.c_str());
 
   EngineControl* control = GetEngineControlInstance();
@@ -123,16 +132,16 @@ int main(int argc, char** argv) {
   engine->engineInterfaceExt->SetStartGroup(group->GetGroupIndex());
 
   std::printf("frame  script  position\n");
-  for (int frame = 1; frame <= frames; ++frame) {
+  for (long frame = 1; frame <= frames; ++frame) {
     control->EngineLoop();
     counter->CallChannel();
     if (script && position && (frame % 5 == 0 || frame == 1)) {
       const float value = position->GetFloat();
-      std::printf("%5d  %6.0f  %8.2f  %s\n", frame, script->GetFloat(), value, Bar(value).c_str());
+      std::printf("%5ld  %6.0f  %8.2f  %s\n", frame, script->GetFloat(), value, Bar(value).c_str());
     }
   }
 
-  std::printf("Ran %d frames: tree count %d, \"%s\" counted %d frames and %d frame events.\n", frames,
+  std::printf("Ran %ld frames: tree count %d, \"%s\" counted %d frames and %d frame events.\n", frames,
               engine->GetTreeCalculateCount(), counter->GetChannelName(), counter->calls, counter->frameEvents);
   std::printf("Debug line 0: %s\n", engine->engineInterfaceExt->GetDebug(0));
   std::printf("Groups registered: %d, unique channels: %d\n", engine->GetChannelGroupCount(),

@@ -3,62 +3,24 @@
 #include <algorithm>
 #include <cstring>
 
+#include <EngineCore/plugins/ArrayColumnBlock.h>
 #include <EngineCore/plugins/ArrayTables.h>
 
 namespace inspect {
 namespace {
 
-constexpr std::size_t kGuidBytes = sizeof(GUID);
-
-// Reads a column block front to back, refusing what runs past its end.
-class BlockCursor {
- public:
-  BlockCursor(const unsigned char* data, std::size_t size) : data_(data), left_(size) {}
-  const unsigned char* Take(std::size_t size) {
-    if (size > left_) return nullptr;
-    const unsigned char* at = data_;
-    data_ += size;
-    left_ -= size;
-    return at;
-  }
-  std::optional<std::int32_t> Int32() {
-    const unsigned char* at = Take(4);
-    if (!at) return std::nullopt;
-    return static_cast<std::int32_t>(LittleEndian32(at));
-  }
-  std::size_t Left() const { return left_; }
-
- private:
-  const unsigned char* data_;
-  std::size_t left_;
-};
-
+// The column as the channel would read it; false when it would refuse it.
 bool ReadColumn(const unsigned char* data, std::size_t size, TableColumnRecord& column) {
-  BlockCursor cursor(data, size);
-  const unsigned char* kind = cursor.Take(kGuidBytes);
-  const unsigned char* channelType = cursor.Take(kGuidBytes);
-  const auto rows = cursor.Int32();
-  const auto nameLength = cursor.Int32();
-  if (!kind || !channelType || !rows || !nameLength || *rows < 0 || *nameLength < 0) return false;
-  std::memcpy(&column.kind, kind, kGuidBytes);
-  std::memcpy(&column.channelType, channelType, kGuidBytes);
-  const unsigned char* name = cursor.Take(static_cast<std::size_t>(*nameLength));
-  if (!name || static_cast<std::size_t>(*rows) > cursor.Left()) return false;
-  const char* text = reinterpret_cast<const char*>(name);
-  column.name.assign(text, strnlen(text, static_cast<std::size_t>(*nameLength)));
-  for (std::int32_t row = 0; row < *rows; ++row) {
-    const unsigned char* present = cursor.Take(1);
-    if (!present) return false;
-    if (*present == 0) {
-      column.cells.emplace_back();
-      continue;
-    }
-    const auto cellSize = cursor.Int32();
-    const unsigned char* bytes = cellSize && *cellSize >= 0 ? cursor.Take(static_cast<std::size_t>(*cellSize)) : nullptr;
-    if (!bytes) return false;
-    column.cells.emplace_back(std::vector<unsigned char>(bytes, bytes + *cellSize));
+  const auto decoded = DecodeArrayColumnBlock(data, size);
+  if (!decoded) return false;
+  column.name = decoded->name;
+  column.kind = decoded->kind;
+  column.channelType = decoded->channelType;
+  for (const auto& cell : decoded->cells) {
+    if (cell) column.cells.emplace_back(std::vector<unsigned char>(cell->data, cell->data + cell->size));
+    else column.cells.emplace_back();
   }
-  return cursor.Left() == 0;
+  return true;
 }
 
 const char* KindName(const GUID& kind) {

@@ -10,6 +10,7 @@
 #include "CommandLine.h"
 #include "EngineDirectory.h"
 #include "GroupModel.h"
+#include "OutputFiles.h"
 #include "Report.h"
 #include "TagStream.h"
 #include "TypeNames.h"
@@ -19,6 +20,7 @@ namespace {
 constexpr int kExitUnreadable = 1;
 constexpr int kExitDamaged = 2;
 constexpr int kExitNotAGroup = 3;
+constexpr int kExitUnwritten = 4;
 constexpr int kExitUsage = 64;
 
 enum class Format { Text, Dot, Json };
@@ -35,6 +37,7 @@ constexpr const char* kExitStatus =
     "  1   the file cannot be read\n"
     "  2   the file is damaged: a block runs past its end, or bytes are not a tag\n"
     "  3   --dot given for a file that is not a channel group\n"
+    "  4   standard output could not be written\n"
     "  64  bad options";
 
 // Nothing when the file is to be inspected, else the status to exit with.
@@ -45,10 +48,8 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& options) {
       "varnel-inspect");
   bool dot = false, json = false;
   app->add_option("FILE", options.file, "the file to show")->required();
-  app->add_option("--install-dir", options.installDir,
-                  "engine install directory whose \"channels.lst\" names the channel types (default: the engine "
-                  "beside this program, else the build's)")
-      ->type_name("DIR");
+  toolsupport::AddEngineDirectoryOption(*app, options.installDir,
+                                        "the engine install directory whose \"channels.lst\" names the channel types");
   auto* dotFlag = app->add_flag("--dot", dot, "write the group's link graph for Graphviz instead");
   app->add_flag("--json", json, "write a machine-readable description instead")->excludes(dotFlag);
   app->footer(kExitStatus);
@@ -76,7 +77,7 @@ int main(int argc, char** argv) {
 
   // Without type names the channels are still listed by their GUIDs.
   inspect::TypeNames types;
-  const std::string installDir = options.installDir.empty() ? toolsupport::DefaultEngineDirectory() : options.installDir;
+  const std::string installDir = toolsupport::EngineDirectory(options.installDir);
   if (!types.Load(installDir, error)) std::fprintf(stderr, "varnel-inspect: no channel type names: %s\n", error.c_str());
 
   switch (options.format) {
@@ -91,7 +92,7 @@ int main(int argc, char** argv) {
     case Format::Json: inspect::WriteJson(std::cout, inspection, types); break;
     case Format::Text: inspect::WriteText(std::cout, inspection, types); break;
   }
-  std::cout.flush();
+  if (!toolsupport::FinishStandardOutput("varnel-inspect")) return kExitUnwritten;
   if (!inspection.stream.error.empty()) {
     std::fprintf(stderr, "varnel-inspect: %s: %s\n", options.file.c_str(), inspection.stream.error.c_str());
     return kExitDamaged;

@@ -1,4 +1,3 @@
-#include <cstdio>
 #include <limits>
 
 #include "CommandLine.h"
@@ -65,9 +64,7 @@ void RefuseOutputOverInput(const PackageDescription& package) {
     if (!entry.carriedFile.empty()) inputs.push_back(entry.carriedFile);
   inputs.insert(inputs.end(), package.libraries.begin(), package.libraries.end());
   inputs.insert(inputs.end(), package.groups.begin(), package.groups.end());
-  for (const auto& input : inputs)
-    if (toolsupport::SameFile(package.output, input))
-      throw UsageError("the output " + package.output + " is the input " + input + "; it is not overwritten");
+  if (auto refusal = toolsupport::OutputOverInput("the output", package.output, inputs)) throw UsageError(*refusal);
 }
 
 }  // namespace
@@ -99,10 +96,7 @@ std::optional<int> ParsePackArguments(int argc, char** argv, PackageDescription&
                   "package, keeping their places relative to the start group (repeatable)")
       ->type_name("FILE.cgr")
       ->allow_extra_args(false);
-  app->add_option("--install-dir", package.installDir,
-                  "the engine install directory (default: $VARNEL_ENGINE_DIR, else the one beside this program, "
-                  "else the build's)")
-      ->type_name("DIR");
+  toolsupport::AddEngineDirectoryOption(*app, package.installDir);
   app->footer("exit status: 0 written, 1 not written, 2 bad arguments");
   if (auto status = toolsupport::ParseCommandLine(*app, argc, argv, usageStatus)) return status;
   try {
@@ -111,8 +105,7 @@ std::optional<int> ParsePackArguments(int argc, char** argv, PackageDescription&
     for (const auto& text : carries) AddCarry(package, text);
     RefuseOutputOverInput(package);
   } catch (const UsageError& error) {
-    std::fprintf(stderr, "varnel-pack: %s\n(see varnel-pack --help)\n", error.what());
-    return usageStatus;
+    return toolsupport::RefuseUsage("varnel-pack", error.what(), usageStatus);
   }
   return std::nullopt;
 }

@@ -49,8 +49,9 @@ std::optional<std::string> WritePackage(EngineInterface* engine, const PackageDe
 
 // Places the project's group files beside the package (see `groups`) and
 // answers the path of the start group to name in the package; a message
-// when a file is missing, not a channel group, or outside the start group's
-// folder, before anything is copied.
+// when a file is missing, not a channel group, outside the start group's
+// folder, or would be replaced by the copy of another, before anything is
+// copied.
 struct PlacedGroups {
   std::string startGroup;
   std::optional<std::string> error;

@@ -9,6 +9,7 @@
 #include <system_error>
 #include <vector>
 
+#include "OutputFiles.h"
 #include "PackageDescription.h"
 
 namespace buildtools {
@@ -26,9 +27,24 @@ bool IsGroupFile(const fs::path& path) {
 }
 
 struct Placement {
+  std::string name;  // as the command line gave it
   fs::path source;
   fs::path target;
 };
+
+// A copy whose target is another of the project's groups would replace that
+// group before it is read (a package folder inside the start group's folder
+// makes "a.cgr" land on "out/a.cgr").
+std::optional<std::string> RefuseCopyOverAnotherGroup(const std::vector<Placement>& placements) {
+  for (const Placement& copy : placements) {
+    for (const Placement& other : placements) {
+      if (toolsupport::SameFile(other.source.string(), copy.source.string())) continue;
+      if (toolsupport::SameFile(copy.target.string(), other.source.string()))
+        return "the copy of " + copy.name + " would replace the group " + other.name + "; it is not overwritten";
+    }
+  }
+  return std::nullopt;
+}
 
 // The copy replaces the file only once complete.
 std::optional<std::string> Copy(const Placement& placement) {
@@ -62,8 +78,9 @@ PlacedGroups PlaceProjectGroups(const PackageDescription& package) {
     const fs::path relative = source.lexically_relative(startFolder);
     if (relative.empty() || *relative.begin() == "..")
       return {{}, "the group " + file + " is not inside the start group's folder " + startFolder.string()};
-    placements.push_back({source, packageFolder / relative});
+    placements.push_back({file, source, packageFolder / relative});
   }
+  if (auto refusal = RefuseCopyOverAnotherGroup(placements)) return {{}, refusal};
   for (const Placement& placement : placements) {
     if (fs::equivalent(placement.source, placement.target, error)) continue;
     if (auto failure = Copy(placement)) return {{}, failure};

@@ -19,7 +19,7 @@ constexpr int kExitUsage = 2;
 int main(int argc, char** argv) {
   buildtools::PackageDescription package;
   if (auto status = buildtools::ParsePackArguments(argc, argv, package, kExitUsage)) return *status;
-  const std::string installDir = package.installDir.empty() ? toolsupport::EngineDirectory() : package.installDir;
+  const std::string installDir = toolsupport::EngineDirectory(package.installDir);
   toolsupport::ToolEngine engine(installDir, "Software\\Varnel\\Pack");
   if (!engine.Get()) {
     std::fprintf(stderr, "varnel-pack: the engine did not start from %s\n", installDir.c_str());

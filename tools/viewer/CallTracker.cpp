@@ -6,53 +6,20 @@
 
 #include <EngineCore/channel/ChannelInternal.h>
 #include <EngineCore/channel/Tvk_Channel.h>
-#include <EngineCore/engine/EngineInterface.h>
-#include <EngineCore/group/Tvk_ChannelGroup.h>
 
 namespace viewer {
-namespace {
 
-struct TrackedChannel {
-  int groupIndex;
-  Tvk_Channel* channel;
-};
+void CallTracker::BeforeFrame(EngineInterface* engine) { before_.Take(engine); }
 
-std::vector<TrackedChannel> RegisteredChannels(EngineInterface* engine) {
-  std::vector<TrackedChannel> channels;
-  const int groups = engine->GetChannelGroupCount();
-  for (int g = 0; g < groups; ++g) {
-    Tvk_ChannelGroup* group = engine->GetChannelGroup(g);
-    if (!group) continue;
-    const int count = group->GetChannelCount();
-    for (int c = 0; c < count; ++c)
-      if (Tvk_Channel* channel = group->GetChannel(c)) channels.push_back({group->GetGroupIndex(), channel});
-  }
-  return channels;
-}
-
-}  // namespace
-
-void CallTracker::BeforeFrame(EngineInterface* engine) {
-  timesBefore_.clear();
-  for (const auto& [group, channel] : RegisteredChannels(engine))
-    timesBefore_[{group, channel->GetChannelIDIndexNr()}] = channelInternal.GetChannelGetChildTime(channel);
-}
-
-// A channel that appeared during the frame is not counted: its time is the
-// moment it was made, which says nothing about a call.
 void CallTracker::AfterFrame(EngineInterface* engine) {
-  for (const auto& [group, channel] : RegisteredChannels(engine)) {
-    const ChannelKey key{group, channel->GetChannelIDIndexNr()};
-    const int now = channelInternal.GetChannelGetChildTime(channel);
-    const auto before = timesBefore_.find(key);
-    if (before != timesBefore_.end() && before->second != now) ++reaches_[key];
-  }
+  for (const auto& registered : RegisteredChannels(engine))
+    if (before_.Reached(registered)) ++reaches_[{registered.groupIndex, registered.channel->GetChannelIDIndexNr()}];
 }
 
 void CallTracker::PrintMostRecent(EngineInterface* engine, int count) const {
   struct Row {
     int time;
-    TrackedChannel tracked;
+    RegisteredChannel tracked;
   };
   std::vector<Row> rows;
   for (const auto& tracked : RegisteredChannels(engine))

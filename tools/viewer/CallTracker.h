@@ -3,6 +3,8 @@
 #include <map>
 #include <utility>
 
+#include "CallSnapshot.h"
+
 class EngineInterface;
 
 namespace viewer {
@@ -23,7 +25,7 @@ class CallTracker {
   // A channel is known by its group's index and its own index number: a
   // deleted channel's address may be reused by another.
   using ChannelKey = std::pair<int, int>;
-  std::map<ChannelKey, int> timesBefore_;
+  CallSnapshot before_;
   std::map<ChannelKey, long> reaches_;
 };
 

@@ -21,7 +21,6 @@ class ConsoleSink : public DebugOutPut {
       : next_(next), showDeveloperMessages_(showDeveloperMessages) {}
   void ShowDebugMessage(DebugMessage* message) override;
 
-  void ShowDeveloperMessages(bool show) { showDeveloperMessages_ = show; }
   bool ShowsDeveloperMessages() const { return showDeveloperMessages_; }
   // Counts a developer message (or debug line) that was not written.
   void HoldBack() { ++heldBack_; }

@@ -3,7 +3,6 @@
 #include <cstring>
 #include <nlohmann/json.hpp>
 
-#include <EngineCore/channel/ChannelInternal.h>
 #include <EngineCore/channel/ChildLinks.h>
 #include <EngineCore/channel/Tvk_Channel.h>
 #include <EngineCore/engine/EngineInterface.h>
@@ -32,14 +31,9 @@ std::string TypeName(Tvk_Channel* channel) {
 }  // namespace
 
 void LiveGraph::BeforeFrame(EngineInterface* engine) {
-  timesBefore_.clear();
   Tvk_ChannelGroup* group = StartGroup(engine);
   groupIndex_ = group ? group->GetGroupIndex() : -1;
-  if (!group) return;
-  const int count = group->GetChannelCount();
-  timesBefore_.resize(count > 0 ? count : 0);
-  for (int i = 0; i < count; ++i)
-    if (Tvk_Channel* channel = group->GetChannel(i)) timesBefore_[i] = channelInternal.GetChannelGetChildTime(channel);
+  before_.Take(engine);
 }
 
 std::string LiveGraph::AfterFrame(EngineInterface* engine, long frame) {
@@ -53,8 +47,7 @@ std::string LiveGraph::AfterFrame(EngineInterface* engine, long frame) {
   for (int i = 0; i < count; ++i) {
     Tvk_Channel* channel = group->GetChannel(i);
     if (!channel) continue;
-    const bool changed = sameGroup && i < int(timesBefore_.size()) &&
-                         timesBefore_[i] != channelInternal.GetChannelGetChildTime(channel);
+    const bool changed = sameGroup && before_.Reached({groupIndex_, channel});
     const char* name = channel->GetChannelName();
     channels.push_back({{"index", i},
                         {"name", name ? name : ""},

@@ -1,7 +1,8 @@
 #pragma once
 
 #include <string>
-#include <vector>
+
+#include "CallSnapshot.h"
 
 class EngineInterface;
 
@@ -20,7 +21,7 @@ class LiveGraph {
 
  private:
   int groupIndex_ = -1;
-  std::vector<int> timesBefore_;  // by channel index number
+  CallSnapshot before_;
 };
 
 }  // namespace viewer

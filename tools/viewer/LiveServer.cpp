@@ -25,6 +25,13 @@ LiveServer::LiveServer(LiveFeed& feed) : feed_(feed), server_(std::make_unique<h
   server_->set_read_timeout(kTimeoutSeconds);
   server_->set_write_timeout(kTimeoutSeconds);
   server_->set_payload_max_length(4096);
+  // The library's default shares the port with any other listener on it,
+  // which would hand this viewer's page to whichever answers; a port that is
+  // taken is refused instead (reuse covers only connections still closing).
+  server_->set_socket_options([](socket_t socket) {
+    int yes = 1;
+    setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+  });
   // Only pages of this address may ask: a page elsewhere that renames its
   // own host to 127.0.0.1 still sends its own name.
   server_->set_pre_routing_handler([this](const httplib::Request& request, httplib::Response& response) {

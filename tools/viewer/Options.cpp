@@ -1,6 +1,5 @@
 #include "Options.h"
 
-#include <cstdio>
 
 #include "CommandLine.h"
 #include "ExitStatus.h"
@@ -21,17 +20,14 @@ constexpr const char* kFooter =
     "  2   the package was refused (engine too old, or a plug-in it needs cannot be installed)\n"
     "  3   no project given, and no example to play\n"
     "  4   the start group failed to load (also a .cgr that is not a channel group)\n"
-    "  5   the engine did not start, the CSV or plot file cannot be written, or the live page\n"
-    "      cannot be served on its port\n"
+    "  5   the engine did not start, the CSV file, the plot file or standard output cannot be\n"
+    "      written, or the live page cannot be served on its port\n"
     "  6   a frame did not return after the run should have ended; the run was abandoned\n"
     "  64  bad options";
 
 }  // namespace
 
-int Refuse(const std::string& problem) {
-  std::fprintf(stderr, "varnel-viewer: %s\n(see varnel-viewer --help)\n", problem.c_str());
-  return kExitUsage;
-}
+int Refuse(const std::string& problem) { return toolsupport::RefuseUsage("varnel-viewer", problem, kExitUsage); }
 
 std::optional<int> CheckWatchedOutputs(const Options& o) {
   if (!o.csvFile.empty() && o.watch.empty()) return Refuse("--csv needs at least one --watch NAME");
@@ -49,9 +45,7 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
   app->add_option("PROJECT", o.project, "the package or group file to play");
   app->add_option("--example", o.example, "play the installed example NAME instead")->type_name("NAME");
   app->add_flag("--list-examples", o.listExamples, "name the installed examples and end");
-  app->add_option("--install-dir", o.installDir,
-                  "engine install directory (default: the engine beside this program, else the build's)")
-      ->type_name("DIR");
+  toolsupport::AddEngineDirectoryOption(*app, o.installDir);
   app->add_option("--settings-key", o.settingsKey, "settings key (default \"Software\\Varnel\\Viewer\")")
       ->type_name("KEY");
   auto* framesOption =

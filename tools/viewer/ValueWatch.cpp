@@ -19,19 +19,37 @@ bool SameNameIgnoringCase(const char* a, const std::string& b) {
   return a[i] == '\0' && i == b.size();
 }
 
+// A channel name may hold the separator, quotes or a line break; quoted, it
+// stays one column, so the columns keep the order of the watched names.
+std::string CsvField(const std::string& text) {
+  if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
+  std::string quoted = "\"";
+  for (char c : text) quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
+  return quoted + "\"";
+}
+
 }  // namespace
 
 ValueWatch::~ValueWatch() {
-  if (csv_ && std::fclose(csv_) != 0) std::fprintf(stderr, "varnel-viewer: the CSV file was not completely written\n");
+  if (csv_) std::fclose(csv_);
 }
 
 bool ValueWatch::OpenCsv(const std::string& path) {
   csv_ = std::fopen(path.c_str(), "w");
   if (!csv_) return false;
   std::fprintf(csv_, "frame,time");
-  for (const auto& name : names_) std::fprintf(csv_, ",%s", name.c_str());
+  for (const auto& name : names_) std::fprintf(csv_, ",%s", CsvField(name).c_str());
   std::fprintf(csv_, "\n");
   return true;
+}
+
+bool ValueWatch::CloseCsv() {
+  std::lock_guard lock(mutex_);
+  if (!csv_) return true;
+  const bool written = !std::ferror(csv_);
+  const bool closed = std::fclose(csv_) == 0;
+  csv_ = nullptr;
+  return written && closed;
 }
 
 std::vector<float> ValueWatch::ValuesNamed(EngineInterface* engine, const std::string& name) const {

@@ -31,7 +31,6 @@ class ValueWatch {
   ValueWatch& operator=(const ValueWatch&) = delete;
 
   bool Empty() const { return names_.empty(); }
-  const std::vector<std::string>& Names() const { return names_; }
   // Opens the CSV file and writes its header; false when it cannot be written.
   bool OpenCsv(const std::string& path);
   // Keeps every reported frame for WritePlot.
@@ -43,6 +42,8 @@ class ValueWatch {
   void Report(FrameValues values);
   // Hands what was reported to the CSV file and standard output.
   void Flush();
+  // Closes the CSV file; false when any of it could not be written.
+  bool CloseCsv();
   // Draws the kept frames; false with `error` set when it cannot.
   bool WritePlot(const std::string& path, const std::string& title, bool timeAxis, std::string& error);
 

@@ -216,9 +216,7 @@ bool StartLiveView(const viewer::Options& options, LiveView& view) {
 
 // Runs the frames of a loaded project and writes what they gave; the exit status.
 int PlayProject(EngineControl* control, const viewer::Options& options, viewer::ValueWatch& watch,
-                viewer::ConsoleSink& sink) {
-  LiveView live;
-  if (!StartLiveView(options, live)) return kExitEngineFailed;
+                viewer::LiveFeed* live, viewer::ConsoleSink& sink) {
   EngineInterface* engine = control->GetEngineInterface();
   const RunPlan plan = PlanRun(options, control->GetIfKeepRunningApplication());
   const std::string title = PlotTitle(options);
@@ -244,13 +242,19 @@ int PlayProject(EngineControl* control, const viewer::Options& options, viewer::
   viewer::CallTracker tracker;
   std::signal(SIGINT, OnInterrupt);
   FrameLoop(control, plan,
-            {watch, options.every, options.trackCalls, options.trackCalls ? &tracker : nullptr, live.feed.get(), sink,
-             watchdog})
+            {watch, options.every, options.trackCalls, options.trackCalls ? &tracker : nullptr, live, sink, watchdog})
       .Run();
   std::signal(SIGINT, SIG_DFL);
-  if (live.feed) live.feed->Finish();
   if (options.trackCalls) tracker.PrintMostRecent(engine);
   return writePlot() ? kProjectLoaded : kExitEngineFailed;
+}
+
+// The CSV file and standard output are checked once nothing more is written
+// to them; false, with a message, when some of it was lost.
+bool FinishOutputs(const viewer::Options& options, viewer::ValueWatch& watch) {
+  const bool csvWritten = watch.CloseCsv();
+  if (!csvWritten) std::fprintf(stderr, "varnel-viewer: %s could not be written completely\n", options.csvFile.c_str());
+  return toolsupport::FinishStandardOutput("varnel-viewer") && csvWritten;
 }
 
 int Run(const viewer::Options& options) {
@@ -260,8 +264,12 @@ int Run(const viewer::Options& options) {
     return kExitEngineFailed;
   }
   if (!options.plotFile.empty()) watch.KeepHistory();
+  // The page is served before the engine starts: a port that cannot be had
+  // is known before a long load, and the page answers while the project loads.
+  LiveView live;
+  if (!StartLiveView(options, live)) return kExitEngineFailed;
   const bool groupFile = EndsWithIgnoringCase(options.project, ".cgr");
-  const std::string installDir = options.installDir.empty() ? toolsupport::DefaultEngineDirectory() : options.installDir;
+  const std::string installDir = toolsupport::EngineDirectory(options.installDir);
 
   viewer::InstallConsoleMessageBoxes();
   const viewer::ProgressLine progress;
@@ -283,9 +291,11 @@ int Run(const viewer::Options& options) {
   debugOutPut = &sink;
 
   int status = groupFile ? StartGroupFile(engine, options.project) : control->LoadProject();
-  if (status == kProjectLoaded) status = PlayProject(control, options, watch, sink);
+  if (status == kProjectLoaded) status = PlayProject(control, options, watch, live.feed.get(), sink);
+  if (live.feed) live.feed->Finish();
   delete control;
   sink.PrintHeldBackCount();
+  if (!FinishOutputs(options, watch) && status == kProjectLoaded) status = kExitEngineFailed;
   return status;
 }
 
@@ -328,9 +338,10 @@ std::optional<int> ChooseExample(viewer::Options& options) {
 // one file would leave only the last.
 std::optional<int> RefuseOutputsOverInputs(const viewer::Options& options) {
   const std::pair<const char*, const std::string*> outputs[] = {{"--csv", &options.csvFile}, {"--plot", &options.plotFile}};
-  for (const auto& [option, file] : outputs)
-    if (!file->empty() && !IsAddress(options.project) && toolsupport::SameFile(*file, options.project))
-      return viewer::Refuse(std::string(option) + " " + *file + " is the project itself; it is not overwritten");
+  for (const auto& [option, file] : outputs) {
+    if (file->empty() || IsAddress(options.project)) continue;
+    if (auto refusal = toolsupport::OutputOverInput(option, *file, {options.project})) return viewer::Refuse(*refusal);
+  }
   if (!options.csvFile.empty() && !options.plotFile.empty() && toolsupport::SameFile(options.csvFile, options.plotFile))
     return viewer::Refuse("--csv and --plot name the same file " + options.csvFile);
   return std::nullopt;

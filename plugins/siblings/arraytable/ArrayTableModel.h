@@ -12,9 +12,11 @@
 
 #include <EngineCore/plugins/ArrayTables.h>
 
+#include "ArrayColumnBlock.h"
+
 namespace array_table {
 
-inline constexpr int kMaxRows = 1 << 20;
+inline constexpr int kMaxRows = kArrayColumnMaxRows;
 inline constexpr int kMaxColumns = 1 << 16;
 inline constexpr std::size_t kMaxSlots = std::size_t{1} << 22;
 // Cell objects and their data together.

@@ -10,6 +10,7 @@
 #include <EngineCore/group/TvkFile.h>
 #include <EngineCore/plugins/WordBytes.h>
 
+#include "ArrayColumnBlock.h"
 #include "ArrayTableModel.h"
 
 namespace array_table {
@@ -55,77 +56,27 @@ std::vector<unsigned char> ColumnBlock(Column& column) {
   return out;
 }
 
-// Reads a column block front to back; every read checks what is left.
-class BlockReader {
- public:
-  BlockReader(const unsigned char* data, std::size_t size) : data_(data), left_(size) {}
-  bool Bytes(void* out, std::size_t size) {
-    if (size > left_) return false;
-    if (size > 0) std::memcpy(out, data_, size);
-    data_ += size;
-    left_ -= size;
-    return true;
-  }
-  bool Int32(std::int32_t& value) {
-    unsigned char bytes[4];
-    if (!Bytes(bytes, sizeof bytes)) return false;
-    value = static_cast<std::int32_t>(DecodeWord(bytes));
-    return true;
-  }
-  const unsigned char* Take(std::size_t size) {
-    if (size > left_) return nullptr;
-    const unsigned char* at = data_;
-    data_ += size;
-    left_ -= size;
-    return at;
-  }
-  std::size_t Left() const { return left_; }
-
- private:
-  const unsigned char* data_;
-  std::size_t left_;
-};
-
-bool ReadCells(BlockReader& reader, Column& column, int rows) {
-  const bool channels = column.GetKind() == kChannelColumnKind;
-  if (!column.GrowTo(rows)) return false;
+bool ReadColumn(const std::vector<unsigned char>& block, Table& table) {
+  const auto decoded = DecodeArrayColumnBlock(block.data(), block.size());
+  if (!decoded) return false;
+  Column* column = table.ColumnAt(table.AddColumn(decoded->name.c_str(), decoded->kind, decoded->channelType));
+  const int rows = static_cast<int>(decoded->cells.size());
+  if (!column || !column->GrowTo(rows)) return false;
+  const bool channels = column->GetKind() == kChannelColumnKind;
   for (int row = 0; row < rows; ++row) {
-    unsigned char present = 0;
-    if (!reader.Bytes(&present, 1)) return false;
-    if (present == 0) continue;
-    std::int32_t size = 0;
-    if (!reader.Int32(size) || size < 0) return false;
-    const unsigned char* data = reader.Take(static_cast<std::size_t>(size));
-    Cell* cell = data ? column.MakeCell(row) : nullptr;
+    const auto& bytes = decoded->cells[static_cast<std::size_t>(row)];
+    if (!bytes) continue;
+    Cell* cell = column->MakeCell(row);
     if (!cell) return false;
     if (channels) {
-      cell->SetChannelIndex(size == 4 ? static_cast<std::int32_t>(DecodeWord(data)) : -1);
+      cell->SetChannelIndex(bytes->size == 4 ? static_cast<std::int32_t>(DecodeWord(bytes->data)) : -1);
     } else {
-      cell->SetData(data, size);
+      const int size = static_cast<int>(bytes->size);
+      cell->SetData(bytes->data, size);
       if (cell->GetSize() != size) return false;
     }
   }
-  return reader.Left() == 0;
-}
-
-bool ReadColumn(const std::vector<unsigned char>& block, Table& table) {
-  BlockReader reader(block.data(), block.size());
-  GUID kind;
-  GUID channelType;
-  std::int32_t rows = 0;
-  std::int32_t nameLength = 0;
-  if (!reader.Bytes(&kind, kGuidBytes) || !reader.Bytes(&channelType, kGuidBytes) || !reader.Int32(rows) ||
-      !reader.Int32(nameLength) || rows < 0 || rows > kMaxRows || nameLength < 0) {
-    return false;
-  }
-  // Each row takes at least its one flag byte.
-  if (static_cast<std::size_t>(rows) > reader.Left()) return false;
-  const unsigned char* name = reader.Take(static_cast<std::size_t>(nameLength));
-  if (!name) return false;
-  const std::string nameText(reinterpret_cast<const char*>(name), strnlen(reinterpret_cast<const char*>(name), nameLength));
-  const int index = table.AddColumn(nameText.c_str(), kind, channelType);
-  Column* column = table.ColumnAt(index);
-  return column && ReadCells(reader, *column, rows);
+  return true;
 }
 
 // The block at the read position, copied; false when it does not lie inside
@@ -151,7 +102,7 @@ bool ReadTable(TvkFileLoader& loader, EngineInterface* engine, Table& table) {
   std::int32_t columns = 0;
   if (loader.GetInfoIfTag("ATCO")) {
     if (!ReadBlock(loader, block) || block.size() != 4) return Refuse(engine, "ATCO");
-    BlockReader(block.data(), block.size()).Int32(columns);
+    columns = static_cast<std::int32_t>(DecodeWord(block.data()));
   }
   // A column takes at least its tag, its size and its header.
   const auto smallest = static_cast<std::int64_t>(8 + kColumnHeaderBytes);
