@@ -66,9 +66,10 @@ class WalkChannel : public Tvk_Channel {
     value_ = sum;
   }
   // The same walk over the same objects with none of the engine's code: the
-  // nodes are read directly and a stamp of its own marks the pass. What this
-  // costs over the plain graph is the cost of the channels' layout alone.
-  void LayoutOnlyCall(std::uint32_t pass) {
+  // nodes are read directly and a stamp of its own marks the pass. Virtual,
+  // as every call of a channel is. What this costs over the plain graph is
+  // the cost of the channels' layout alone.
+  virtual void LayoutOnlyCall(std::uint32_t pass) {
     if (visited_ == pass) return;
     visited_ = pass;
     std::uint64_t sum = weight_;
