@@ -47,11 +47,8 @@ std::string CountingDescription() {
 })";
 }
 
-class BuildTools : public ::testing::Test {
+class BuildTools : public buildtests::ToolTest {
  protected:
-  // Runs a tool with a private settings root.
-  ToolRun Run(const char* tool, const std::vector<std::string>& args) { return testsupport::RunTool(tool, args, dir_); }
-
   std::string BuildCountingGroup() {
     const std::string description = dir_.File("counting.json"), group = dir_.File("counting.cgr");
     WriteText(description, CountingDescription());
@@ -59,9 +56,6 @@ class BuildTools : public ::testing::Test {
     EXPECT_EQ(run.status, 0) << run.err;
     return group;
   }
-
-  testsupport::ScopedSettingsRoot settings_;
-  testsupport::TempDir dir_;
 };
 
 TEST_F(BuildTools, BuildsTheDescribedGroupAsTheEngineWritesIt) {

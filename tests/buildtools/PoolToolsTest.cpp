@@ -26,13 +26,7 @@ constexpr const char* kPoolDescription = R"({
   ]
 })";
 
-class PoolTools : public ::testing::Test {
- protected:
-  ToolRun Run(const char* tool, const std::vector<std::string>& args) { return testsupport::RunTool(tool, args, dir_); }
-
-  testsupport::ScopedSettingsRoot settings_;
-  testsupport::TempDir dir_;
-};
+using PoolTools = buildtests::ToolTest;
 
 TEST_F(PoolTools, AnInspectedGroupBuildsTheSamePoolsAgain) {
   buildtests::RoundTrip trip;

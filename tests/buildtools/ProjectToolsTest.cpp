@@ -15,6 +15,7 @@
 #include <EngineCore/foundation/Guid.h>
 
 #include "TestSupport.h"
+#include "ToolRoundTrip.h"
 
 namespace {
 
@@ -36,9 +37,8 @@ std::string WithTypes(std::string text) {
   return text;
 }
 
-class ProjectTools : public ::testing::Test {
+class ProjectTools : public buildtests::ToolTest {
  protected:
-  ToolRun Run(const char* tool, const std::vector<std::string>& args) { return testsupport::RunTool(tool, args, dir_); }
   std::string Describe(const std::string& name, const std::string& json) {
     const std::string path = dir_.File(name);
     fs::create_directories(fs::path(path).parent_path());
@@ -65,8 +65,6 @@ class ProjectTools : public ::testing::Test {
     return values;
   }
 
-  testsupport::ScopedSettingsRoot settings_;
-  testsupport::TempDir dir_;
 };
 
 constexpr const char* kCrossGroupDescription = R"({

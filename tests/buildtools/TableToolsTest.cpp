@@ -32,13 +32,7 @@ constexpr const char* kTableDescription = R"({
   ]
 })";
 
-class TableTools : public ::testing::Test {
- protected:
-  ToolRun Run(const char* tool, const std::vector<std::string>& args) { return testsupport::RunTool(tool, args, dir_); }
-
-  testsupport::ScopedSettingsRoot settings_;
-  testsupport::TempDir dir_;
-};
+using TableTools = buildtests::ToolTest;
 
 TEST_F(TableTools, AnInspectedTableBuildsTheSameGroupAgain) {
   buildtests::RoundTrip trip;

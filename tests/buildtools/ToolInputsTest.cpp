@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "TestSupport.h"
+#include "ToolRoundTrip.h"
 
 namespace {
 
@@ -16,16 +17,13 @@ using testsupport::WriteText;
 
 constexpr const char* kDescription = R"({"pool": "Small", "channels": [{"type": "value", "name": "Counter"}]})";
 
-class ToolInputs : public ::testing::Test {
+class ToolInputs : public buildtests::ToolTest {
  protected:
   // Bounded, so a tool that blocks on its input fails the test rather than
   // holding it for ever.
   ToolRun Run(const char* tool, const std::vector<std::string>& args) {
     return testsupport::RunTool(tool, args, dir_, "timeout 60 ");
   }
-
-  testsupport::ScopedSettingsRoot settings_;
-  testsupport::TempDir dir_;
 };
 
 // An output that is one of the tool's inputs, by its own name, another

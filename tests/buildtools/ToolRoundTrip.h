@@ -1,6 +1,7 @@
 #pragma once
 
-// What the tests of every kind of data in group descriptions share: the round
+// What the tests of the authoring tools share: a fixture that runs the tools
+// with a private settings root in a folder of its own; the round
 // trip (a description built with varnel-build, the file inspected with
 // varnel-inspect --json, and that inspection built again; the two files may
 // differ only in the group's own GUID, which is new with every build), and a
@@ -10,12 +11,23 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include <EngineCore/foundation/Guid.h>
 
 #include "TestSupport.h"
 
 namespace buildtests {
+
+class ToolTest : public ::testing::Test {
+ protected:
+  testsupport::ToolRun Run(const char* tool, const std::vector<std::string>& args) {
+    return testsupport::RunTool(tool, args, dir_);
+  }
+
+  testsupport::ScopedSettingsRoot settings_;
+  testsupport::TempDir dir_;
+};
 
 struct RoundTrip {
   std::string first;          // built from the description
